@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test: a plain build, a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DQX_FUZZ=ON -DQX_TESTS=OFF -DQX_BENCH=OFF -DQX_DEMO=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs"
+for f in build-fuzz/fuzz_*; do
+  [ -x "$f" ] || continue
+  corpus=$(mktemp -d)
+  echo "fuzzing $(basename "$f") for 20 s"
+  "$f" -max_total_time=20 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
+  rm -rf "$corpus"
+done

@@ -1,0 +1,71 @@
+// The one door to the machine: a window (SDL2) or nothing (headless).
+// Everything above this interface is the same for both backends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qx {
+
+// A keyboard or joystick event as the backend delivers it. Keys are PC set-1 scan codes.
+struct InputEvent {
+    enum class Kind { KeyDown, KeyUp, JoyAxis, JoyButton, JoyOff };
+    Kind kind = Kind::KeyDown;
+    int code = 0;      // scan code (keys); joystick number 0 or 1 (joystick events)
+    int a = 0, b = 0;  // JoyAxis: x, y readings (-1 = axis does not answer); JoyButton: button 1 or 2, state 1 pressed / 0 released
+};
+
+// One joystick as the game port would read it: axis readings rise with the stick (-1 = no answer),
+// button fields are 0 while pressed and 1 while released.
+struct JoystickReading {
+    int x = -1, y = -1;
+    int button1 = 1, button2 = 1;
+};
+
+// Pulled by the sound thread (or, headless, by the simulated clock): fill `frames` stereo frames.
+class AudioSource {
+public:
+    virtual ~AudioSource() = default;
+    virtual void render(std::int16_t* interleavedStereo, int frames, int sampleRate) = 0;
+};
+
+struct DisplayOptions {
+    int scale = 3;            // whole-number scale of the 320 x 200 picture
+    bool aspect43 = false;    // show the original screen's 4:3 picture (pixels 1.2 times as tall as wide)
+    bool fullscreen = false;
+    std::string title = "QUENDRIX";
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Present a 320 x 200 page of colour indices through a 768-byte palette of 6-bit components.
+    virtual void present(const std::uint8_t* pixels, const std::uint8_t* palette) = 0;
+
+    // Monotonic microseconds since the backend started (simulated when headless).
+    virtual std::uint64_t nowMicros() = 0;
+    // Block (or, headless, advance the simulated clock) until the given time.
+    virtual void sleepUntilMicros(std::uint64_t t) = 0;
+    // Seconds since midnight of the local time of day (headless: the simulated clock from 00:00:00).
+    virtual double secondsSinceMidnight() = 0;
+    // True when time is simulated (no waiting on the wall clock).
+    virtual bool simulated() const = 0;
+
+    // Live events since the last call (window keys, joystick changes). Headless delivers none.
+    virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+    // Read joystick j (0 or 1); false when it does not answer.
+    virtual bool readJoystick(int j, JoystickReading& out) = 0;
+    // The window was closed: the program should end by the clean exit.
+    virtual bool closeRequested() = 0;
+
+    // Sound: start pulling samples from the source (nullptr stops). The backend warns once and
+    // stays silent when there is no audio device.
+    virtual void setAudioSource(AudioSource* source) = 0;
+    // Write what is heard to a 16-bit stereo WAV file as well (empty path: none).
+    virtual void setAudioOut(const std::string& wavPath) = 0;
+    virtual int audioSampleRate() const = 0;
+};
+
+}  // namespace qx

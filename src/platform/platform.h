@@ -1,0 +1,40 @@
+// The platform layer's state: everything the game reaches of the machine.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/draw.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/music.h"
+#include "platform/text.h"
+#include "platform/timing.h"
+#include "platform/video.h"
+
+namespace qx {
+
+struct Harness;  // headless runs: replayed input, recording, frame dumps (harness.h)
+
+struct Platform {
+    Backend* backend = nullptr;
+    Video video;
+    TextState text;
+    TileMapBinding tiles;
+    Input input;
+    FrameTimer timer;
+    RecordBinding record;
+    std::shared_ptr<MusicPlayer> music;
+    std::shared_ptr<Harness> harness;
+    std::function<void()> recalibrateJoystick;  // set by the shell
+};
+
+// Thrown from inside any wait when the run must end by the clean exit (--frames reached, the window
+// closed). The shell catches it at the top and runs the clean exit.
+struct ExitRequest {
+    int status = 0;
+};
+
+}  // namespace qx

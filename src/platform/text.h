@@ -1,0 +1,29 @@
+// The 8 x 8 font printer, rectangles and pixels.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "words.h"
+
+namespace qx {
+
+struct Platform;
+
+struct TextState {
+    const Word* font = nullptr;  // 1024 words: glyph g at bytes 8g..8g+7, one byte per column, bit 0 = top row
+    int fg = 15, bg = 0;         // 0 = not drawn
+};
+
+void bindFont(Platform& pf, const Word* font);
+void setTextColours(Platform& pf, int fg, int bg);
+void drawText(Platform& pf, std::string_view text, int x, int y, int page);
+void fillBox(Platform& pf, int x, int y, int w, int h, int colour, int page);
+void fillBoxStippled(Platform& pf, int x, int y, int w, int h, int colour, int page);
+void plotPixel(Platform& pf, int x, int y, int colour, int page);
+
+// The built-in 8 x 8 character set (the program's stand-in for the ROM font): 256 glyphs of 8 row
+// bytes each, bit 7 the leftmost column.
+const std::uint8_t* romCharacterSet();
+
+}  // namespace qx

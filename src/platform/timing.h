@@ -1,0 +1,33 @@
+// The frame timer (80 units of 976 microseconds per game frame) and frame counting.
+#pragma once
+
+#include <cstdint>
+
+#include "words.h"
+
+namespace qx {
+
+struct Platform;
+
+constexpr int kFrameUnits = 80;
+constexpr std::uint64_t kTimerUnitMicros = 976;
+constexpr std::uint64_t kRefreshMicros = 1000000 / 70;  // one display refresh
+
+struct FrameTimer {
+    std::uint64_t deadline = 0;  // microseconds on the backend clock
+    bool running = false;
+    std::int64_t frame = 0;      // number of the frame now running (frames are numbered from 0)
+};
+
+void startFrameTimer(Platform& pf, Word* flag, int units);
+void awaitFrameTimer(Platform& pf);
+// Wait one display refresh (about 1/70 s); presents nothing.
+void waitRefresh(Platform& pf);
+
+}  // namespace qx
+
+namespace qx {
+// Ends the running frame: dumps the displayed page when asked, stops the run at --frames,
+// and feeds the next frame's replayed events into the live key table.
+void endFrame(Platform& pf);
+}  // namespace qx

@@ -1,0 +1,2 @@
+// quendrix: the game player.
+int main() { return 0; }
