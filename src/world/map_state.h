@@ -1,0 +1,62 @@
+// The current map and the party on it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "words.h"
+
+namespace qx {
+
+struct MapInfo {
+    static constexpr int tileset = 0, music = 1, mapMenuAllowed = 2, saveAllowed = 3, nameFrames = 4, edgeMode = 5,
+                         edgeTile = 6, autorunScript = 7, autorunArg = 8, harmDamage = 9, harmFlash = 10,
+                         footOffset = 11, afterBattleScript = 12, battleScript = 13, stepScript = 14, keyScript = 15;
+    std::array<Word, 21> w{};
+    Word& operator[](int i) { return w[static_cast<std::size_t>(i)]; }
+    Word operator[](int i) const { return w[static_cast<std::size_t>(i)]; }
+};
+
+constexpr int kMapLayerWords = 16003;  // width, height, then width * height bytes
+
+// NPC instance fields: seven blocks of 300 words.
+namespace npc {
+constexpr int kInstances = 300;
+constexpr int x = 0, y = 1, def = 2, dir = 3, frame = 4, xStep = 5, yStep = 6;
+constexpr int at(int field, int i) { return field * kInstances + i; }
+}  // namespace npc
+// NPC definition words (definition d at d * 15).
+namespace npcdef {
+constexpr int kWords = 15;
+constexpr int picture = 0, palette = 1, moveType = 2, speed = 3, textBox = 4, facing = 5, itemGiven = 6, pushType = 7,
+              activation = 8, appearTag1 = 9, appearTag2 = 10, oneTimeId = 11, script = 12, scriptArg = 13, vehicle = 14;
+}
+
+struct TileAnimation {
+    std::array<Word, 41> program{};  // the tileset's ".tap" record (40 words used)
+    std::array<Word, 2> offset{}, step{}, delay{};
+};
+
+struct TrailEntry {
+    Word x = 0, y = 0, z = 0, dir = 0;
+};
+struct HeroMotion {
+    Word xStep = 0, yStep = 0, speed = 0, frame = 0;
+};
+
+struct MapState {
+    MapInfo info;
+    std::vector<Word> tiles, pass;  // kMapLayerWords each while allocated, empty while freed
+    std::vector<std::uint8_t> foeMap;  // the whole ".e" lump of the current map (empty: none readable)
+    std::array<Word, 2101> npcs{};     // NpcInstances
+    std::array<Word, 1501> npcDefs{};  // NpcDefs
+    std::array<Word, 301> doors{};     // Doors
+    std::array<Word, 1001> doorLinks{};  // DoorLinks
+    TileAnimation anim;
+    std::array<TrailEntry, 16> trail{};  // HeroTrail: entry 0 is the leader, walking hero k on entry 5k
+    std::array<HeroMotion, 4> motion{};
+    std::array<Word, 22> vehicle{};      // VehicleState, all 0 on foot
+};
+
+}  // namespace qx
