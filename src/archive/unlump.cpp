@@ -1,0 +1,202 @@
+// Unpacking lumped files with POSIX reads and writes: the archive is read straight into the
+// staging buffer and written out, so a large game file unpacks at the speed of a file copy.
+#include "archive/unlump.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace qx {
+namespace {
+
+constexpr int kMaxNameChars = 12;
+constexpr std::size_t kEntryHeadBytes = 18;  // the longest name, its NUL and the size
+
+// Read up to n bytes, continuing after interrupted or partial reads; returns the count read
+// (less than n only at the end of the file or on an error).
+std::size_t readUpTo(int fd, std::uint8_t* dst, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t got = ::read(fd, dst + done, n - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void writeAll(int fd, const std::uint8_t* src, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t put = ::write(fd, src + done, n - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;  // disk full or similar: the lump is simply shorter
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+// Copy one lump's data: the remainder first, then whole blocks. A read that comes back short has
+// reached the end of the archive; nothing more can follow.
+void copyLumpData(int in, int out, std::uint32_t size, std::uint8_t* staging) {
+    std::size_t remainder = size % kUnpackBlockBytes;
+    std::uint32_t blocks = size / kUnpackBlockBytes;
+    std::size_t got = readUpTo(in, staging, remainder);
+    writeAll(out, staging, got);
+    if (got < remainder) return;
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+        got = readUpTo(in, staging, kUnpackBlockBytes);
+        writeAll(out, staging, got);
+        if (got < kUnpackBlockBytes) return;
+    }
+}
+
+bool skipTo(int fd, std::uint64_t position) {
+    return ::lseek(fd, static_cast<off_t>(position), SEEK_SET) != static_cast<off_t>(-1);
+}
+
+// The shared unpacking loop; `pattern` null unpacks every lump.
+void unpackLumps(const std::string& archivePath, const std::string* pattern, const std::string& destPrefix,
+                 std::span<std::uint8_t> buffer) {
+    std::vector<std::uint8_t> own;
+    std::uint8_t* staging = buffer.data();
+    if (buffer.size() < kUnpackBlockBytes) {
+        own.resize(kUnpackBlockBytes);
+        staging = own.data();
+    }
+    int in = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return;
+    std::uint64_t position = 0;
+    for (;;) {
+        std::uint8_t head[kEntryHeadBytes] = {};
+        std::size_t got = readUpTo(in, head, kEntryHeadBytes);
+        if (got == 0) break;
+        std::size_t nul = 0;
+        while (nul < got && nul <= static_cast<std::size_t>(kMaxNameChars) && head[nul] != 0) ++nul;
+        if (nul >= got || nul > static_cast<std::size_t>(kMaxNameChars)) break;  // no NUL in the first 13 bytes
+        std::string name(reinterpret_cast<const char*>(head), nul);
+        if (lumpNameEndsUnpacking(name)) break;
+        // Size bytes past the end of the archive read as 0 (the entry then has no data anyway).
+        std::uint32_t high = head[nul + 1] | (head[nul + 2] << 8);
+        std::uint32_t low = head[nul + 3] | (head[nul + 4] << 8);
+        std::uint32_t size = (high << 16) | low;
+        std::uint64_t dataStart = position + nul + 5;
+        std::uint64_t next = dataStart + size;
+        if (!skipTo(in, dataStart)) break;
+        bool wanted = pattern == nullptr || lumpNameMatches(*pattern, name);
+        int out = -1;
+        if (wanted) {
+            std::string dest = destPrefix + name;
+            out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        }
+        if (out < 0) {
+            if (!skipTo(in, next)) break;
+        } else {
+            copyLumpData(in, out, size, staging);
+            ::close(out);
+            off_t now = ::lseek(in, 0, SEEK_CUR);
+            if (now < 0) break;
+            next = static_cast<std::uint64_t>(now);  // a short read leaves the position at the end
+        }
+        position = next;
+    }
+    ::close(in);
+}
+
+std::span<std::uint8_t> asBytes(std::span<Word> words) {
+    return {reinterpret_cast<std::uint8_t*>(words.data()), words.size() * sizeof(Word)};
+}
+
+}  // namespace
+
+bool lumpNameEndsUnpacking(const std::string& name) {
+    if (name.empty() || name.size() > static_cast<std::size_t>(kMaxNameChars)) return true;
+    if (name[0] == '\\') return true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        if (c == ':' || c == '/' || c < 32 || c == 127) return true;
+        if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') return true;
+    }
+    return false;
+}
+
+void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<std::uint8_t> buffer) {
+    unpackLumps(archivePath, nullptr, destPrefix, buffer);
+}
+
+void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<Word> buffer) {
+    unpackLumps(archivePath, nullptr, destPrefix, asBytes(buffer));
+}
+
+void extractMatchingLumps(const std::string& archivePath, const std::string& pattern, const std::string& destPrefix,
+                          std::span<std::uint8_t> buffer) {
+    unpackLumps(archivePath, &pattern, destPrefix, buffer);
+}
+
+void extractMatchingLumps(const std::string& archivePath, const std::string& pattern, const std::string& destPrefix,
+                          std::span<Word> buffer) {
+    unpackLumps(archivePath, &pattern, destPrefix, asBytes(buffer));
+}
+
+bool lumpNameMatches(const std::string& pattern, const std::string& name) {
+    if (pattern.empty()) return true;
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    std::size_t i = 0, j = 0;
+    while (i < pattern.size()) {
+        char p = upper(pattern[i]);
+        if (p == '?') {
+            if (j >= name.size() || name[j] == '.') return false;
+            ++i;
+            ++j;
+        } else if (p == '*') {
+            bool last = i + 1 >= pattern.size();
+            char c = last ? '\0' : upper(pattern[i + 1]);
+            // Skip to the character c (the end of the name when "*" is last), never past a ".".
+            for (;;) {
+                if (j >= name.size()) {
+                    if (last) break;
+                    return false;
+                }
+                if (!last && name[j] == c) break;
+                if (name[j] == '.') return false;
+                ++j;
+            }
+            if (last) {
+                ++i;
+            } else {
+                i += 2;
+                ++j;
+            }
+        } else {
+            if (j >= name.size() || name[j] != p) return false;
+            ++i;
+            ++j;
+        }
+    }
+    return j == name.size();
+}
+
+std::string resolveArchinym(const std::string& gameFile, const std::string& workDir) {
+    std::size_t slash = gameFile.find_last_of('/');
+    std::string base = slash == std::string::npos ? gameFile : gameFile.substr(slash + 1);
+    base.resize(base.size() >= 4 ? base.size() - 4 : 0);
+    std::string lumpBase = workDir + "/" + base;
+
+    std::ifstream in(resolveName(workDir + "/archinym.lmp"), std::ios::binary);
+    if (!in) return lumpBase;
+    std::string line;
+    char c = 0;
+    while (line.size() <= 8 && in.get(c) && c != '\r' && c != '\n') line.push_back(c);
+    if (line.size() > 8) return lumpBase;
+    for (char ch : line) {
+        auto u = static_cast<unsigned char>(ch);
+        if (u == '/' || u < 32 || u == 127) return lumpBase;
+    }
+    return workDir + "/" + line;
+}
+
+}  // namespace qx

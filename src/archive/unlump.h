@@ -1,0 +1,48 @@
+// The lumped game file: unpacking its lumps into a directory, and the archinym.
+//
+// A game file is a plain run of entries: the lump name (1..12 characters, then NUL), the size as
+// two little-endian 16-bit words with the HIGH word first, then the data. No header, no directory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "words.h"
+
+namespace qx {
+
+// The largest single copy step of the unpacking. A staging buffer smaller than this is not used:
+// the unpacking then stages through a private buffer of this size.
+constexpr std::size_t kUnpackBlockBytes = 32768;
+
+// Unpack every lump of `archivePath` into files named destPrefix + lump name (the prefix is used
+// as given, e.g. workDir + "/"). An archive that cannot be opened unpacks nothing. An invalid
+// entry name ends the unpacking silently; a file that cannot be created is skipped.
+void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<std::uint8_t> buffer);
+void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<Word> buffer);
+
+// The same, only for the lumps whose stored names match `pattern` (see lumpNameMatches).
+void extractMatchingLumps(const std::string& archivePath, const std::string& pattern, const std::string& destPrefix,
+                          std::span<std::uint8_t> buffer);
+void extractMatchingLumps(const std::string& archivePath, const std::string& pattern, const std::string& destPrefix,
+                          std::span<Word> buffer);
+
+// Wild-card match of a stored lump name: letters of the pattern are upper-cased, the name is taken
+// as stored. "?" is any one character but "."; "*" skips up to the next pattern character (and
+// never past a "."); an empty pattern matches everything.
+bool lumpNameMatches(const std::string& pattern, const std::string& name);
+
+// Whether an entry name (as read, without its NUL) ends the unpacking: empty, starts with "\",
+// holds ":", "..", "/" or a control character, or is longer than 12 characters.
+bool lumpNameEndsUnpacking(const std::string& name);
+
+// lumpBase after the game file has been unpacked into workDir (no trailing "/"):
+// workDir + "/" + the first line of workDir/archinym.lmp when that line has at most 8 characters,
+// else workDir + "/" + the game file's base name without its 4-character extension.
+// The archinym is used as read (no case change, no trimming) except that the line ends at CR or LF;
+// one holding "/" or a control character is not used (it could point outside workDir).
+std::string resolveArchinym(const std::string& gameFile, const std::string& workDir);
+
+}  // namespace qx
