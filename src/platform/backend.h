@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,8 @@ struct InputEvent {
     enum class Kind { KeyDown, KeyUp, JoyAxis, JoyButton, JoyOff };
     Kind kind = Kind::KeyDown;
     int code = 0;      // scan code (keys); joystick number 0 or 1 (joystick events)
-    int a = 0, b = 0;  // JoyAxis: x, y readings (-1 = axis does not answer); JoyButton: button 1 or 2, state 1 pressed / 0 released
+    int a = 0, b = 0;  // KeyDown: a = 1 for an auto-repeated press;
+                       // JoyAxis: x, y readings (-1 = axis does not answer); JoyButton: button 1 or 2, state 1 pressed / 0 released
 };
 
 // One joystick as the game port would read it: axis readings rise with the stick (-1 = no answer),
@@ -28,6 +30,9 @@ class AudioSource {
 public:
     virtual ~AudioSource() = default;
     virtual void render(std::int16_t* interleavedStereo, int frames, int sampleRate) = 0;
+    // Let `frames` frames of time pass when nobody listens (a headless run without --audio-out).
+    // The state must move on exactly as render would move it; a source may skip the synthesis.
+    virtual void advance(int frames, int sampleRate);
 };
 
 struct DisplayOptions {
@@ -63,9 +68,19 @@ public:
     // Sound: start pulling samples from the source (nullptr stops). The backend warns once and
     // stays silent when there is no audio device.
     virtual void setAudioSource(AudioSource* source) = 0;
-    // Write what is heard to a 16-bit stereo WAV file as well (empty path: none).
-    virtual void setAudioOut(const std::string& wavPath) = 0;
+    // Write what is heard to a 16-bit stereo WAV file as well. An empty path finishes the file
+    // written so far (its header is final then; the destructor does the same). False with
+    // `error` set when the file cannot be created.
+    virtual bool setAudioOut(const std::string& wavPath, std::string& error) = 0;
     virtual int audioSampleRate() const = 0;
 };
+
+constexpr int kAudioSampleRate = 44100;
+
+// No window, no audio device; a simulated clock from 0 microseconds (time of day 00:00:00).
+std::unique_ptr<Backend> makeHeadlessBackend(int sampleRate = kAudioSampleRate);
+// A window on SDL2. Null with `error` set when there is no display. A missing audio device is
+// no error: one warning on stderr and silence.
+std::unique_ptr<Backend> makeSdlBackend(const DisplayOptions& options, std::string& error);
 
 }  // namespace qx

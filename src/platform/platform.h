@@ -29,6 +29,7 @@ struct Platform {
     std::shared_ptr<MusicPlayer> music;
     std::shared_ptr<Harness> harness;
     std::function<void()> recalibrateJoystick;  // set by the shell
+    bool exiting = false;  // an ExitRequest has been thrown: the waits no longer throw
 };
 
 // Thrown from inside any wait when the run must end by the clean exit (--frames reached, the window

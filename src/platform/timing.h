@@ -16,6 +16,7 @@ constexpr std::uint64_t kRefreshMicros = 1000000 / 70;  // one display refresh
 struct FrameTimer {
     std::uint64_t deadline = 0;  // microseconds on the backend clock
     bool running = false;
+    Word* flag = nullptr;        // the caller's flag word, set when the interval has passed
     std::int64_t frame = 0;      // number of the frame now running (frames are numbered from 0)
 };
 
@@ -27,7 +28,8 @@ void waitRefresh(Platform& pf);
 }  // namespace qx
 
 namespace qx {
-// Ends the running frame: dumps the displayed page when asked, stops the run at --frames,
-// and feeds the next frame's replayed events into the live key table.
+// Ends the running frame: dumps the displayed page when asked, flushes the recording, stops the
+// run (ExitRequest) when the frame limit is reached, then starts the next frame by feeding its
+// replayed events and the live backend events into the live key table.
 void endFrame(Platform& pf);
 }  // namespace qx
