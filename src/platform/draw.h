@@ -9,6 +9,14 @@ namespace qx {
 
 struct Platform;
 
+// Pixels of page 0..3, or nullptr for any other number (drawing to it then does nothing).
+std::uint8_t* pagePixels(Platform& pf, int page);
+
+// A map layer array: element 0 width, element 1 height, then the cells, one byte each; the arrays are
+// this many words long, and no cell beyond them is ever read or written.
+constexpr int kTileLayerWords = 16003;
+constexpr int kTileLayerBytes = 2 * kTileLayerWords;
+
 struct TileMapBinding {
     Word* tiles = nullptr;  // element 0 width, 1 height, then width * height bytes
     Word* pass = nullptr;
@@ -26,9 +34,13 @@ void copySpriteFromPage(Platform& pf, Word* sprite, int element, int x, int y, i
 
 void bindTileMap(Platform& pf, Word* tileLayer, Word* passLayer, int top, int bottom);
 void setMapEdgeTile(Platform& pf, int tile);
+// Cell (x, y) is byte 4 + y * width + x of the layer: an x past the row reaches into the next row.
+// A byte outside the cells of the layer array reads as 0 and is not written.
 int readMapCell(Platform& pf, int x, int y);
 void writeMapCell(Platform& pf, int x, int y, int value);
 void setTileAnimOffsets(Platform& pf, int a, int b);
+// mode 0 every tile, 1 tiles without the overhead bit (0x80 of the passability cell), 2 tiles with it.
+// A tile number that comes out of the animated ranges beyond 0..159 is drawn as a block of colour 0.
 void drawTileMapView(Platform& pf, int cameraX, int cameraY, int mode, int page);
 
 }  // namespace qx

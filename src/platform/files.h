@@ -3,6 +3,7 @@
 // case when the exact name does not exist (lumps are stored upper case, opened lower case).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,7 +35,26 @@ std::string resolveName(const std::string& name);
 // Copies up to `maxBytes` of the data into the array; returns false when the file cannot be opened.
 bool loadMemoryImage(const std::string& file, Word* array, std::size_t maxBytes);
 
+// Copies src to dst (created or replaced). Nothing happens when src cannot be opened or both names
+// are the same file.
 void duplicateFile(const std::string& src, const std::string& dst);
+
+// 24-bit 320 x 200 bitmap of a page, bottom row first, each 0..63 component times 4.
 void savePageAsBitmap(Platform& pf, const std::string& file, int page, const Word* palette768);
+// The same picture from 64000 colour indices and a 768-byte palette (0..63), in the screenshot's
+// form (the colours-used and important-colours fields 0).
+void writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes);
+// The displayed page with the master palette under the next free name: directory of gameFile (or
+// screenshotDir when not empty) + the first 6 characters of the game file's name without its
+// extension + 0..99 + ".bmp"; when all 100 exist, number 99 is replaced.
+void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string& screenshotDir,
+                    const Word* masterPalette);
+
+// Write the names matching each pattern (several patterns separated by NUL characters; each a
+// path whose last component may hold the wild cards * and ?, matched without regard to case,
+// "*.*" matching every name) into listFile, one name and CR LF per line. Attribute 0 lists plain
+// files only, attribute 16 (directory) directories only. "." and ".." are never listed.
+constexpr int kDirectoryAttribute = 16;
+void listMatchingFiles(const std::string& patterns, int attribute, const std::string& listFile);
 
 }  // namespace qx

@@ -26,4 +26,8 @@ void plotPixel(Platform& pf, int x, int y, int colour, int page);
 // bytes each, bit 7 the leftmost column.
 const std::uint8_t* romCharacterSet();
 
+// Build the 1024-word font array from romCharacterSet(): for codes 1..255 each set bit t of row byte r
+// becomes the pixel (column 7 - t, row r). Character 0 stays empty.
+void buildFontFromRom(Word* font1024);
+
 }  // namespace qx

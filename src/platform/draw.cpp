@@ -1,0 +1,224 @@
+// 16-colour sprites, the page-2 sprite store moves and the tile-map view.
+#include "platform/draw.h"
+
+#include <cstring>
+#include <optional>
+
+#include "platform/platform.h"
+
+namespace qx {
+
+std::uint8_t* pagePixels(Platform& pf, int page) {
+    if (page < 0 || page > 3) return nullptr;
+    return pf.video.pages[static_cast<std::size_t>(page)].data();
+}
+
+namespace {
+
+constexpr int kTile = 20;
+constexpr int kTilesetTiles = 160;
+
+struct SpriteView {
+    const Word* data;
+    int pixelByte;  // first pixel byte (after width and height)
+    int w, h;
+};
+
+SpriteView spriteAt(const Word* sprite, int element) {
+    int b = 2 * element;
+    return {sprite, b + 2, wordByte(sprite, b), wordByte(sprite, b + 1)};
+}
+
+// Pixel (column i, row j): nibble i * h + j, the first of each byte in its high nibble.
+int spritePixel(const SpriteView& s, int i, int j) {
+    int n = i * s.h + j;
+    int b = wordByte(s.data, s.pixelByte + n / 2);
+    return n % 2 == 0 ? b >> 4 : b & 15;
+}
+
+// Columns i of the sprite drawn at screen column x + i (or, flipped, x + w - 1 - i) that fall on the
+// page: [first, last).
+void visibleColumns(int x, int w, bool flipped, int& first, int& last) {
+    if (!flipped) {
+        first = larger(0, -x);
+        last = smaller(w, kPageWidth - x);
+    } else {
+        // x + w - 1 - i in 0..319  <=>  i in x + w - 320 .. x + w - 1
+        first = larger(0, x + w - kPageWidth);
+        last = smaller(w, x + w);
+    }
+}
+
+void blit(Platform& pf, const Word* sprite, int element, const std::uint8_t* palettes, int paletteOffset, int x,
+          int y, int page, bool flipped) {
+    std::uint8_t* px = pagePixels(pf, page);
+    if (px == nullptr || sprite == nullptr || palettes == nullptr) return;
+    SpriteView s = spriteAt(sprite, element);
+    if (y >= kPageHeight) return;
+    int i0 = 0, i1 = 0;
+    visibleColumns(x, s.w, flipped, i0, i1);
+    int j0 = larger(0, -y);
+    int j1 = smaller(s.h, kPageHeight - y);
+    for (int i = i0; i < i1; ++i) {
+        int sx = flipped ? x + s.w - 1 - i : x + i;
+        for (int j = j0; j < j1; ++j) {
+            int v = spritePixel(s, i, j);
+            if (v != 0) px[(y + j) * kPageWidth + sx] = palettes[paletteOffset + v];
+        }
+    }
+}
+
+}  // namespace
+
+void blitSprite(Platform& pf, const Word* sprite, int element, const std::uint8_t* palettes, int paletteOffset, int x,
+                int y, int page) {
+    blit(pf, sprite, element, palettes, paletteOffset, x, y, page, false);
+}
+
+void blitSpriteFlipped(Platform& pf, const Word* sprite, int element, const std::uint8_t* palettes,
+                       int paletteOffset, int x, int y, int page) {
+    blit(pf, sprite, element, palettes, paletteOffset, x, y, page, true);
+}
+
+// The pixel bytes run on from linear index y * 320 + x; bytes that would land off the page are dropped.
+void copySpriteToPage(Platform& pf, const Word* sprite, int element, int x, int y, int page) {
+    std::uint8_t* px = pagePixels(pf, page);
+    if (px == nullptr || sprite == nullptr) return;
+    SpriteView s = spriteAt(sprite, element);
+    std::int64_t start = static_cast<std::int64_t>(y) * kPageWidth + x;
+    int count = (s.w * s.h + 1) / 2;
+    for (int k = 0; k < count; ++k) {
+        std::int64_t i = start + k;
+        if (i >= 0 && i < kPagePixels) px[i] = wordByte(sprite, s.pixelByte + k);
+    }
+}
+
+// Bytes that would come from off the page read as 0.
+void copySpriteFromPage(Platform& pf, Word* sprite, int element, int x, int y, int w, int h, int page) {
+    std::uint8_t* px = pagePixels(pf, page);
+    if (px == nullptr || sprite == nullptr) return;
+    int b = 2 * element;
+    setWordByte(sprite, b, static_cast<std::uint8_t>(w));
+    setWordByte(sprite, b + 1, static_cast<std::uint8_t>(h));
+    SpriteView s = spriteAt(sprite, element);
+    std::int64_t start = static_cast<std::int64_t>(y) * kPageWidth + x;
+    int count = (s.w * s.h + 1) / 2;
+    for (int k = 0; k < count; ++k) {
+        std::int64_t i = start + k;
+        setWordByte(sprite, s.pixelByte + k, i >= 0 && i < kPagePixels ? px[i] : 0);
+    }
+}
+
+// ---- Tile map --------------------------------------------------------------------------------
+
+void bindTileMap(Platform& pf, Word* tileLayer, Word* passLayer, int top, int bottom) {
+    pf.tiles.tiles = tileLayer;
+    pf.tiles.pass = passLayer;
+    pf.tiles.top = top;
+    pf.tiles.bottom = bottom;
+}
+
+void setMapEdgeTile(Platform& pf, int tile) { pf.tiles.edgeTile = tile & 255; }
+
+void setTileAnimOffsets(Platform& pf, int a, int b) {
+    pf.tiles.animA = a;
+    pf.tiles.animB = b;
+}
+
+namespace {
+
+// Byte index of cell (x, y) in a layer, or -1 when it lies outside the layer's cells.
+int cellByte(const Word* layer, std::int64_t x, std::int64_t y) {
+    if (layer == nullptr) return -1;
+    std::int64_t k = 4 + y * layer[0] + x;
+    if (k < 4 || k >= kTileLayerBytes) return -1;
+    return static_cast<int>(k);
+}
+
+int layerCell(const Word* layer, std::int64_t x, std::int64_t y) {
+    int k = cellByte(layer, x, y);
+    return k < 0 ? 0 : wordByte(layer, k);
+}
+
+int floorDiv(int a, int b) {
+    int q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+int positiveMod(int a, int m) {
+    int r = a % m;
+    return r < 0 ? r + m : r;
+}
+
+// The tileset tile shown for map tile (tx, ty), or nothing when the layer filter leaves it out.
+// Outside 0..159 (after the animation offsets) it is not a tile of the tileset.
+std::optional<int> viewTile(const TileMapBinding& b, int tx, int ty, int mode) {
+    int w = b.tiles != nullptr ? b.tiles[0] : 0;
+    int h = b.tiles != nullptr ? b.tiles[1] : 0;
+    bool outside = tx < 0 || ty < 0 || tx >= w || ty >= h;
+    int t;
+    if (outside && (b.edgeTile != 255 || w <= 0 || h <= 0)) {
+        if (b.edgeTile == 255) return std::nullopt;  // an empty map has nothing to repeat
+        t = b.edgeTile;
+    } else {
+        int col = positiveMod(tx, w), row = positiveMod(ty, h);
+        t = layerCell(b.tiles, col, row);
+        if (mode != 0) {
+            bool overhead = (layerCell(b.pass, col, row) & 0x80) != 0;
+            if (overhead != (mode == 2)) return std::nullopt;
+        }
+    }
+    if (t >= 208) return t - 208 + b.animB;
+    if (t >= 160) return t - 160 + b.animA;
+    return t;
+}
+
+}  // namespace
+
+int readMapCell(Platform& pf, int x, int y) { return layerCell(pf.tiles.tiles, x, y); }
+
+void writeMapCell(Platform& pf, int x, int y, int value) {
+    int k = cellByte(pf.tiles.tiles, x, y);
+    if (k >= 0) setWordByte(pf.tiles.tiles, k, static_cast<std::uint8_t>(value));
+}
+
+// Screen (sx, sy) of the view shows map pixel (cx + sx, cy + sy). The view is cut into bands of
+// tile rows and spans of tile columns; each visible tile row part is one memcpy from page 3.
+void drawTileMapView(Platform& pf, int cameraX, int cameraY, int mode, int page) {
+    std::uint8_t* dst = pagePixels(pf, page);
+    const std::uint8_t* tileset = pf.video.pages[3].data();
+    if (dst == nullptr) return;
+    const TileMapBinding& b = pf.tiles;
+    int viewTop = larger(b.top, 0);
+    int viewBottom = smaller(kPageHeight - 1 - b.bottom, kPageHeight - 1);
+    for (int sy = viewTop; sy <= viewBottom;) {
+        int my = cameraY + sy;
+        int ty = floorDiv(my, kTile);
+        int ry = my - ty * kTile;
+        int rows = smaller(kTile - ry, viewBottom - sy + 1);
+        for (int sx = 0; sx < kPageWidth;) {
+            int mx = cameraX + sx;
+            int tx = floorDiv(mx, kTile);
+            int rx = mx - tx * kTile;
+            int span = smaller(kTile - rx, kPageWidth - sx);
+            std::optional<int> tile = viewTile(b, tx, ty, mode);
+            if (tile) {
+                int t = *tile;
+                bool inTileset = t >= 0 && t < kTilesetTiles;
+                int srcX = (t % 16) * kTile + rx;
+                int srcY = (t / 16) * kTile + ry;
+                for (int k = 0; k < rows; ++k) {
+                    std::uint8_t* out = dst + (sy + k) * kPageWidth + sx;
+                    if (inTileset)
+                        std::memmove(out, tileset + (srcY + k) * kPageWidth + srcX, static_cast<std::size_t>(span));
+                    else
+                        std::memset(out, 0, static_cast<std::size_t>(span));
+                }
+            }
+            sx += span;
+        }
+        sy += rows;
+    }
+}
+
+}  // namespace qx

@@ -1,0 +1,334 @@
+// Record files, file and directory queries, file lists and copies.
+// Every name is looked up through resolveName, so a lump stored as "GAME.GEN" opens as "game.gen".
+#include "platform/files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/draw.h"
+#include "platform/platform.h"
+
+namespace qx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+// "dir/" (with its slash, or empty) and the last component.
+void splitPath(const std::string& path, std::string& dir, std::string& leaf) {
+    std::size_t slash = path.find_last_of('/');
+    dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool pathExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+struct File {
+    std::FILE* f = nullptr;
+    File(const std::string& path, const char* mode) : f(std::fopen(path.c_str(), mode)) {}
+    ~File() {
+        if (f != nullptr) std::fclose(f);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    explicit operator bool() const { return f != nullptr; }
+};
+
+bool seekTo(std::FILE* f, std::uint64_t pos) { return ::fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0; }
+
+// Record r starts at byte r x size, taken as an unsigned 32-bit product.
+std::uint64_t recordPosition(std::int64_t record, int size) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(record) * static_cast<std::uint64_t>(size));
+}
+
+// The bytes of a page run from linear index row x 320 on; the part that falls off the page is left out.
+void copyArrayToPage(const Word* array, int count, std::uint8_t* page, int row) {
+    std::int64_t start = static_cast<std::int64_t>(row) * kPageWidth;
+    for (int k = 0; k < count; ++k) {
+        std::int64_t i = start + k;
+        if (i >= 0 && i < kPagePixels) page[i] = wordByte(array, k);
+    }
+}
+
+void copyPageToArray(const std::uint8_t* page, int row, Word* array, int count) {
+    std::int64_t start = static_cast<std::int64_t>(row) * kPageWidth;
+    for (int k = 0; k < count; ++k) {
+        std::int64_t i = start + k;
+        if (i >= 0 && i < kPagePixels) setWordByte(array, k, page[i]);
+    }
+}
+
+}  // namespace
+
+std::string resolveName(const std::string& name) {
+    if (name.empty() || pathExists(name)) return name;
+    std::string dir, leaf;
+    splitPath(name, dir, leaf);
+    if (leaf.empty()) return name;
+    std::error_code ec;
+    fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+    if (ec) return name;
+    // Of several names that differ only in case, the smallest wins, whatever the directory order.
+    std::string best;
+    for (const fs::directory_entry& e : it) {
+        std::string entry = e.path().filename().string();
+        if (equalNoCase(entry, leaf) && (best.empty() || entry < best)) best = entry;
+    }
+    return best.empty() ? name : dir + best;
+}
+
+// ---- Records ---------------------------------------------------------------------------------
+
+void bindRecordBuffer(Platform& pf, Word* array, int recordSize, int page) {
+    pf.record.array = array;
+    pf.record.size = recordSize;
+    pf.record.page = page;
+}
+
+void readRecord(Platform& pf, const std::string& file, std::int64_t record, int pageRow) {
+    const RecordBinding& b = pf.record;
+    if (b.array == nullptr || b.size <= 0) return;
+    File in(resolveName(file), "rb");
+    if (!in) return;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(b.size));
+    std::size_t got = 0;
+    if (seekTo(in.f, recordPosition(record, b.size))) got = std::fread(bytes.data(), 1, bytes.size(), in.f);
+    for (std::size_t k = 0; k < got; ++k) setWordByte(b.array, static_cast<int>(k), bytes[k]);
+    if (std::uint8_t* page = pagePixels(pf, b.page)) copyArrayToPage(b.array, b.size, page, pageRow);
+}
+
+void writeRecord(Platform& pf, const std::string& file, std::int64_t record, int pageRow) {
+    const RecordBinding& b = pf.record;
+    if (b.array == nullptr || b.size <= 0) return;
+    std::string path = resolveName(file);
+    File out(path, "r+b");
+    if (!out) out.f = std::fopen(path.c_str(), "w+b");
+    if (!out) return;
+    if (record != 0 && !seekTo(out.f, recordPosition(record, b.size))) return;
+    if (const std::uint8_t* page = pagePixels(pf, b.page)) copyPageToArray(page, pageRow, b.array, b.size);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(b.size));
+    for (int k = 0; k < b.size; ++k) bytes[static_cast<std::size_t>(k)] = wordByte(b.array, k);
+    std::fwrite(bytes.data(), 1, bytes.size(), out.f);
+}
+
+void copyStringToBuffer(const std::string& s, Word* array, int byteOffset) {
+    if (array == nullptr) return;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        std::int64_t i = static_cast<std::int64_t>(byteOffset) + static_cast<std::int64_t>(k);
+        if (i >= 0) setWordByte(array, static_cast<int>(i), static_cast<std::uint8_t>(s[k]));
+    }
+}
+
+void copyBufferToString(const Word* array, int byteOffset, std::string& s) {
+    if (array == nullptr) return;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        std::int64_t i = static_cast<std::int64_t>(byteOffset) + static_cast<std::int64_t>(k);
+        if (i >= 0) s[k] = static_cast<char>(wordByte(array, static_cast<int>(i)));
+    }
+}
+
+// ---- Files and directories -------------------------------------------------------------------
+
+bool fileExists(const std::string& name) {
+    File in(resolveName(name), "rb");
+    if (!in) return false;
+    struct stat st {};
+    return ::fstat(::fileno(in.f), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool dirExists(const std::string& name) {
+    struct stat st {};
+    return ::stat(resolveName(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool loadMemoryImage(const std::string& file, Word* array, std::size_t maxBytes) {
+    File in(resolveName(file), "rb");
+    if (!in) return false;
+    std::array<std::uint8_t, 7> header{};
+    if (array == nullptr || std::fread(header.data(), 1, header.size(), in.f) != header.size()) return true;
+    std::size_t length = static_cast<std::size_t>(header[5] | (header[6] << 8));
+    std::vector<std::uint8_t> bytes(std::min(length, maxBytes));
+    std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in.f);
+    for (std::size_t k = 0; k < got; ++k) setWordByte(array, static_cast<int>(k), bytes[k]);
+    return true;
+}
+
+void duplicateFile(const std::string& src, const std::string& dst) {
+    std::string from = resolveName(src), to = resolveName(dst);
+    std::error_code ec;
+    if (pathExists(to) && fs::equivalent(from, to, ec)) return;  // creating dst would empty src
+    File in(from, "rb");
+    if (!in) return;
+    File out(to, "wb");
+    if (!out) return;
+    std::vector<std::uint8_t> buffer(32768);
+    for (;;) {
+        std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.f);
+        std::size_t put = std::fwrite(buffer.data(), 1, got, out.f);
+        if (got < buffer.size() || put < buffer.size()) break;
+    }
+}
+
+// ---- Bitmaps and screenshots ----------------------------------------------------------------
+
+namespace {
+
+constexpr int kBitmapHeaderBytes = 54;
+constexpr int kBitmapBytes = kBitmapHeaderBytes + kPagePixels * 3;  // 192054
+
+void putLE(std::vector<std::uint8_t>& out, int at, std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) out[static_cast<std::size_t>(at + k)] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+// palette: 768 components 0..63, each stored times 4 (kept to 8 bits).
+std::vector<std::uint8_t> encodeBitmap(const std::uint8_t* pixels, const std::uint8_t* palette, bool colourCounts) {
+    std::vector<std::uint8_t> out(kBitmapBytes);
+    out[0] = 'B';
+    out[1] = 'M';
+    putLE(out, 2, kBitmapBytes, 4);
+    putLE(out, 6, 0, 2);
+    putLE(out, 8, 0, 2);
+    putLE(out, 10, kBitmapHeaderBytes, 4);
+    putLE(out, 14, 40, 4);
+    putLE(out, 18, kPageWidth, 4);
+    putLE(out, 22, kPageHeight, 4);
+    putLE(out, 26, 1, 2);
+    putLE(out, 28, 24, 2);
+    putLE(out, 30, 0, 4);
+    putLE(out, 34, kPagePixels * 3, 4);
+    putLE(out, 38, 1184, 4);
+    putLE(out, 42, 958, 4);
+    putLE(out, 46, colourCounts ? 256 : 0, 4);
+    putLE(out, 50, colourCounts ? 256 : 0, 4);
+    std::size_t o = kBitmapHeaderBytes;
+    for (int y = kPageHeight - 1; y >= 0; --y) {
+        for (int x = 0; x < kPageWidth; ++x) {
+            int c = pixels[y * kPageWidth + x];
+            out[o++] = static_cast<std::uint8_t>(palette[3 * c + 2] * 4);
+            out[o++] = static_cast<std::uint8_t>(palette[3 * c + 1] * 4);
+            out[o++] = static_cast<std::uint8_t>(palette[3 * c] * 4);
+        }
+    }
+    return out;
+}
+
+void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    File out(resolveName(path), "wb");
+    if (out) std::fwrite(bytes.data(), 1, bytes.size(), out.f);
+}
+
+}  // namespace
+
+void savePageAsBitmap(Platform& pf, const std::string& file, int page, const Word* palette768) {
+    const std::uint8_t* px = pagePixels(pf, page);
+    if (px == nullptr || palette768 == nullptr) return;
+    std::array<std::uint8_t, 768> palette{};
+    for (int i = 0; i < 768; ++i) palette[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(palette768[i] & 0xFF);
+    writeWholeFile(file, encodeBitmap(px, palette.data(), true));
+}
+
+void writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes) {
+    if (pixels == nullptr || palette768bytes == nullptr) return;
+    writeWholeFile(path, encodeBitmap(pixels, palette768bytes, false));
+}
+
+void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string& screenshotDir,
+                    const Word* masterPalette) {
+    std::string dir, name;
+    splitPath(gameFile, dir, name);
+    if (!screenshotDir.empty()) dir = screenshotDir.back() == '/' ? screenshotDir : screenshotDir + "/";
+    std::size_t stemLength = name.size() > 4 ? std::min<std::size_t>(6, name.size() - 4) : 0;
+    std::string stem = name.substr(0, stemLength);
+    std::string shot;
+    for (int n = 0; n < 100; ++n) {
+        shot = dir + stem + std::to_string(n) + ".bmp";
+        if (!fileExists(shot)) break;
+    }
+    savePageAsBitmap(pf, shot, pf.video.displayed, masterPalette);
+    // The stored colours-used and important-colours fields become 0.
+    File f(resolveName(shot), "r+b");
+    if (!f) return;
+    const std::uint8_t zero = 0;
+    if (seekTo(f.f, 47)) std::fwrite(&zero, 1, 1, f.f);
+    if (seekTo(f.f, 51)) std::fwrite(&zero, 1, 1, f.f);
+}
+
+// ---- File lists ------------------------------------------------------------------------------
+
+namespace {
+
+// "*" any run of characters, "?" any one character, letters without regard to case.
+bool wildMatch(const char* p, const char* n) {
+    for (; *p != '\0'; ++p, ++n) {
+        if (*p == '*') {
+            for (const char* rest = n;; ++rest) {
+                if (wildMatch(p + 1, rest)) return true;
+                if (*rest == '\0') return false;
+            }
+        }
+        if (*n == '\0' || (*p != '?' && lowerAscii(*p) != lowerAscii(*n))) return false;
+    }
+    return *n == '\0';
+}
+
+// As with 8.3 names, "NAME.*" also matches a name that has no extension at all.
+bool patternMatches(const std::string& pattern, const std::string& name) {
+    if (wildMatch(pattern.c_str(), name.c_str())) return true;
+    bool anyExtension = pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0;
+    return anyExtension && name.find('.') == std::string::npos &&
+           wildMatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str());
+}
+
+void addMatches(const std::string& pattern, int attribute, std::vector<std::string>& names) {
+    std::string dir, leaf;
+    splitPath(pattern, dir, leaf);
+    std::error_code ec;
+    fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+    if (ec) return;
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : it) {
+        std::string name = e.path().filename().string();
+        bool isDir = e.is_directory(ec);
+        bool wanted = attribute == kDirectoryAttribute ? isDir : (!isDir && e.is_regular_file(ec));
+        if (wanted && patternMatches(leaf, name)) found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());  // a fixed order, whatever the directory's
+    names.insert(names.end(), found.begin(), found.end());
+}
+
+}  // namespace
+
+void listMatchingFiles(const std::string& patterns, int attribute, const std::string& listFile) {
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    while (from <= patterns.size()) {
+        std::size_t end = patterns.find('\0', from);
+        if (end == std::string::npos) end = patterns.size();
+        std::string pattern = patterns.substr(from, end - from);
+        if (!pattern.empty()) addMatches(pattern, attribute, names);
+        from = end + 1;
+    }
+    std::string text;
+    for (const std::string& n : names) text += n + "\r\n";
+    File out(resolveName(listFile), "wb");
+    if (out) std::fwrite(text.data(), 1, text.size(), out.f);
+}
+
+}  // namespace qx
