@@ -33,6 +33,19 @@ constexpr int picture = 0, palette = 1, moveType = 2, speed = 3, textBox = 4, fa
               activation = 8, appearTag1 = 9, appearTag2 = 10, oneTimeId = 11, script = 12, scriptArg = 13, vehicle = 14;
 }
 
+// VehicleState words.
+namespace veh {
+constexpr int riding = 0, npc = 5, transition = 6, walkSpeed = 7, speed = 8, flags = 9, battleSet = 11, useAction = 12,
+              cancelAction = 13, ridingTag = 14, boardAction = 15, leaveAction = 16, wallsIgnored = 17, blockedBy = 18,
+              boardFrom = 19, dismountTo = 20, height = 21;
+}
+
+// Tile animation: pattern k (0 for tiles 160..207, 1 for 208..255) is words k * 20 .. k * 20 + 19.
+namespace tileanim {
+constexpr int kPatternWords = 20;
+constexpr int base = 0, condition = 1, ops = 2, args = 11, kSteps = 9;
+}
+
 struct TileAnimation {
     std::array<Word, 41> program{};  // the tileset's ".tap" record (40 words used)
     std::array<Word, 2> offset{}, step{}, delay{};
