@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/graphics.h"
 #include "dialogue/tags.h"
 #include "dialogue/textbox_state.h"
 #include "menus/party_state.h"
@@ -76,6 +77,13 @@ struct Game {
     int playerVolume = 15;     // the music volume the player chose
     float playClockLast = 0;   // real time of the play clock's last step, seconds since midnight
     bool playClockStarted = false;
+
+    // Shell state.
+    int keyOnly = 0;                       // the command line asked for the keyboard only
+    int titleCursor = 0;                   // the title menu's cursor
+    Word frameFlag = 0;                    // set by the frame timer
+    std::array<Word, 768> fadeScratch{};   // scratch palette of the fades
+    PageFileBinding pageFile;              // whole-page pictures staged through the record buffer
 };
 
 }  // namespace qx

@@ -1,2 +1,76 @@
 // quendrix: the game player.
-int main() { return 0; }
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/harness.h"
+#include "platform/options.h"
+#include "shell/game.h"
+#include "shell/startup.h"
+
+namespace {
+
+void printUsage(std::ostream& out) {
+    out << "Usage: quendrix [OPTION...] [GAME.RPG | -keyonly | /keyonly]\n"
+           "Plays a game file. Without one, a game file named after the program beside it is played.\n"
+           "\"-keyonly\" or \"/keyonly\" leaves the joysticks unread.\n\n"
+           "Options:\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
+        << qx::runOptionsHelp();
+}
+
+std::string joinArguments(const std::vector<std::string>& rest) {
+    std::string line;
+    for (const std::string& a : rest) line += (line.empty() ? "" : " ") + a;
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    qx::RunOptions options;
+    std::vector<std::string> rest;
+    std::string error;
+    if (!qx::parseRunOptions(args, options, rest, error)) {
+        std::cerr << "quendrix: " << error << "\nTry 'quendrix --help' for more information.\n";
+        return 2;
+    }
+    if (options.help) {
+        printUsage(std::cout);
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "quendrix " << QX_VERSION << '\n';
+        return 0;
+    }
+
+    std::unique_ptr<qx::Backend> backend;
+    if (options.headless) {
+        backend = qx::makeHeadlessBackend();
+    } else {
+        backend = qx::makeSdlBackend(options.display, error);
+        if (!backend) {
+            std::cerr << "quendrix: " << error << " (use --headless to run without a display)\n";
+            return 1;
+        }
+    }
+
+    auto game = std::make_unique<qx::Game>();
+    game->pf.backend = backend.get();
+    if (!qx::setUpHarness(game->pf, options, error)) {
+        std::cerr << "quendrix: " << error << '\n';
+        return 2;
+    }
+    if (options.seedGiven) qx::seedRandom(game->rng, options.seed);
+
+    qx::StartOptions start;
+    start.commandLine = joinArguments(rest);
+    start.seedGiven = options.seedGiven;
+    start.screenshotDir = options.screenshotDir;
+    int status = qx::runPlayer(*game, start);
+    qx::finishHarness(game->pf);
+    return status;
+}

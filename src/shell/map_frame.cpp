@@ -1,0 +1,124 @@
+// The map loop: one pass per frame, in a fixed order, so that one key press acts only once.
+#include "menus/widgets.h"
+#include "shell/frame.h"
+#include "shell/game.h"
+#include "shell/startup.h"
+#include "shell/title.h"
+#include "world/map_view.h"
+
+namespace qx {
+
+namespace {
+
+bool pressed(Game& g, int code) { return keyState(g.pf, code) > 1; }
+
+void showNotice(Game& g, const std::string& text, int frames) {
+    g.noticeText = text;
+    g.noticeFrames = frames;
+}
+
+// F5: follow the leader, then each following hero of the trail in turn.
+void cycleCameraHero(GeneralData& gen) {
+    if (gen[GeneralData::cameraMode] != 0) {
+        gen[GeneralData::cameraMode] = 0;
+        gen[GeneralData::cameraArg1] = 0;
+    } else if (gen[GeneralData::cameraArg1] < 15) {
+        gen[GeneralData::cameraArg1] = static_cast<Word>(gen[GeneralData::cameraArg1] + 5);
+    } else {
+        gen[GeneralData::cameraArg1] = 0;
+    }
+}
+
+// F6: glide to the middle of the map.
+void focusMapCentre(Game& g) {
+    const int width = g.map.tiles.empty() ? 0 : g.map.tiles[0];
+    const int height = g.map.tiles.empty() ? 0 : g.map.tiles[1];
+    GeneralData& gen = g.gen;
+    gen[GeneralData::cameraMode] = 3;
+    gen[GeneralData::cameraArg1] = wrapWord(width * 10 - 150);
+    gen[GeneralData::cameraArg2] = wrapWord(height * 10 - 100);
+    gen[GeneralData::cameraArg3] = 5;
+    gen[GeneralData::cameraArg4] = 5;
+}
+
+// F7: the level-up behaviour switch.
+void toggleLevelUpBug(Game& g) {
+    Word& bits = g.gen[GeneralData::optionBits];
+    const bool wasSet = wordBit(bits, option::levelUpBug) != 0;
+    writeFlagBit(&bits, 0, option::levelUpBug, wasSet ? 0 : 1);
+    showNotice(g, wasSet ? "levelup bug disabled" : "levelup bug enabled", 15);
+}
+
+void drawMapFrame(Game& g) {
+    Platform& pf = g.pf;
+    // 18. The map with its tile animation, or the backdrop shown in its place.
+    drawMapView(g, g.drawPage);
+    // 19. Drawing the text box comes with text boxes.
+
+    // 20.
+    if (g.noticeFrames > 0) {
+        --g.noticeFrames;
+        edgePrint(pf, g.noticeText, centreTextX(g.noticeText, 160), 180, 15, g.drawPage);
+    }
+    edgePrint(pf, g.valueText, 0, 190, 15, g.drawPage);
+    // 21. The tag viewer (tagDisplay) and the script display (scriptDisplay) come with the debug
+    // tools and the script engine; their switches already work.
+}
+
+}  // namespace
+
+void mapDebugKeys(Game& g) {
+    // F1 mini-map, F2 quick save and F3 quick load come with the party menu and the save slots.
+    if (pressed(g, scan::F4)) g.tagDisplay = g.tagDisplay ? 0 : 1;
+    if (pressed(g, scan::F5)) cycleCameraHero(g.gen);
+    if (pressed(g, scan::F6)) focusMapCentre(g);
+    if (pressed(g, scan::F7)) toggleLevelUpBug(g);
+    // F8 and F9 (the debug editor on the general data and the map header) come with the debug editor.
+    if (pressed(g, scan::F10)) g.scriptDisplay = loopVar(g.scriptDisplay, 0, 2, 1);
+    if (pressed(g, scan::F11)) g.walkThroughWalls = g.walkThroughWalls ? 0 : 1;
+}
+
+bool mapFrame(Game& g) {
+    Platform& pf = g.pf;
+    // 1.
+    beginFrame(g);
+    // 2.
+    g.frameToggle ^= 1;
+    // 3.
+    readControls(pf);
+    // 4., 5. The map's key script and this frame's slice of the scripts come with the script engine.
+    // 6.
+    tickPlayClock(g);
+    // 7. Emergency exit: Page Up + Page Down held, Esc pressed.
+    if (keyState(pf, scan::PgUp) > 0 && keyState(pf, scan::PgDn) > 0 && keyState(pf, scan::Esc) > 1) cleanExit(g);
+    // 8. The party menu comes with the party screens.
+    // 9. Walking input (arrow keys, the use key on an NPC) comes with party movement.
+    // 10.-12. Advancing text boxes, riding vehicles and the choices of a text box come with those.
+    // 13. The hero step comes with party movement, NPC movement with the NPCs; the camera update
+    // that ends the hero step runs here.
+    updateCamera(g);
+    // 14.
+    if (!g.gen.bit(GeneralData::optionBits, option::noDebugKeys)) mapDebugKeys(g);
+    // 15. The screenshot key works whatever the game allows.
+    if (pressed(g, scan::F12)) takeScreenshot(pf, g.paths.gameFile, g.paths.screenshotDir, g.masterPalette.data());
+    // 16. The random battle check comes with battles.
+    // 17. A game-over script (trigger "death") comes with the script engine; without one the screen turns red.
+    if (g.partyWiped == 1) {
+        g.textBoxShowing = 0;
+        fadePaletteToColour(pf, g.fadeScratch.data(), 63, 0, 0);
+    }
+    // 18.-21.
+    drawMapFrame(g);
+    // 22.
+    if (g.partyWiped == 1 || g.quitRequested == 1) return false;
+    // 23.-25.
+    finishFrame(g, false);
+    return true;
+}
+
+void runMapLoop(Game& g) {
+    while (mapFrame(g)) {
+    }
+}
+
+}  // namespace qx

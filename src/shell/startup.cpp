@@ -1,0 +1,219 @@
+// Start-up: paths, the working directory, the game file, the three core lumps and the version check.
+#include "shell/startup.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "archive/unlump.h"
+#include "archive/graphics.h"
+#include "menus/widgets.h"
+#include "shell/game.h"
+#include "world/map_load.h"
+#include "tools/error_screen.h"
+
+namespace qx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string upperCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string lowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+void writeTextLine(const std::string& path, const std::string& line) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << line << "\r\n";
+}
+
+// Deletes every plain file in a directory (the "*.*" of the working directory); subdirectories stay.
+void deleteFilesIn(const std::string& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ec2;
+        if (it->is_regular_file(ec2) || it->is_symlink(ec2)) fs::remove(it->path(), ec2);
+    }
+}
+
+}  // namespace
+
+Environment readEnvironment() {
+    Environment env;
+    if (const char* t = std::getenv("TEMP")) env.temp = t;
+    if (const char* t = std::getenv("TMPDIR")) env.tmpdir = t;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) env.executable = exe.string();
+    fs::path cwd = fs::current_path(ec);
+    if (!ec) env.currentDir = cwd.string();
+    return env;
+}
+
+bool preparePaths(Paths& p, const Environment& env, std::string& error) {
+    p.currentDir = withSlash(env.currentDir.empty() ? std::string("/") : env.currentDir);
+    fs::path exe(env.executable);
+    p.programDir = withSlash(exe.has_parent_path() ? exe.parent_path().string() : p.currentDir);
+    std::string name = exe.filename().string();
+    if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
+    p.programName = upperCase(name);
+
+    // The scratch directory of a restart is the one made at the first start.
+    if (!p.tempDir.empty() && fs::is_directory(p.tempDir)) {
+        p.workDir = p.tempDir + "playing.tmp";
+        return true;
+    }
+    std::string base = !env.temp.empty() ? env.temp : !env.tmpdir.empty() ? env.tmpdir : std::string("/tmp");
+    std::string pattern = withSlash(base) + "quendrix-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) {
+        error = "cannot create a scratch directory in " + base + ": " + std::strerror(errno);
+        return false;
+    }
+    p.tempDir = withSlash(buf.data());
+    p.workDir = p.tempDir + "playing.tmp";
+    return true;
+}
+
+void writeCommandLine(const Paths& p, const std::string& commandLine) { writeTextLine(p.tempDir + "cline.___", commandLine); }
+
+std::string readCommandLine(const Paths& p) {
+    std::ifstream in(p.tempDir + "cline.___", std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+bool prepareWorkDir(Paths& p) {
+    std::error_code ec;
+    if (fs::is_directory(p.workDir, ec)) {
+        // The marker makes sure there is at least one file to delete.
+        writeTextLine(p.workDir + "/delete.me", p.workDir);
+        deleteFilesIn(p.workDir);
+        return true;
+    }
+    return fs::create_directory(p.workDir, ec);
+}
+
+bool isKeyOnly(const std::string& commandLine) {
+    std::string c = lowerCase(commandLine);
+    return c == "/keyonly" || c == "-keyonly";
+}
+
+void startUpPalette(Word* palette768) {
+    for (int i = 1; i <= 15; ++i) {
+        int h = (i & 8) ? 16 : 0;
+        palette768[3 * i + 0] = static_cast<Word>(h + 32 * ((i >> 2) & 1));
+        palette768[3 * i + 1] = static_cast<Word>(h + 32 * ((i >> 1) & 1));
+        palette768[3 * i + 2] = static_cast<Word>(h + 32 * (i & 1));
+    }
+}
+
+bool hasGameExtension(const std::string& name) {
+    return name.size() >= 4 && lowerCase(name.substr(name.size() - 4)) == ".rpg";
+}
+
+std::string findGameFile(Paths& p, std::string& why) {
+    p.gameGiven = 0;
+    why.clear();
+    const std::string& line = p.commandLine;
+    if (!line.empty() && !isKeyOnly(line)) {
+        std::string c = line[0] == '/' ? line : p.currentDir + line;
+        if (hasGameExtension(c) && isRegularFile(c)) {
+            p.gameGiven = 1;
+            return c;
+        }
+        why = hasGameExtension(c) ? "cannot open game file " + c : "not a game file (the name must end in .rpg): " + c;
+    }
+    // A copy of the player named after a game starts the game of the same name beside it.
+    if (p.programName != "QUENDRIX") {
+        std::string own = resolveName(p.programDir + p.programName + ".RPG");
+        if (isRegularFile(own)) {
+            p.gameGiven = 1;
+            why.clear();
+            return own;
+        }
+    }
+    // The file browser (offered when nothing names a game) comes with a later issue.
+    return "";
+}
+
+void unpackGame(Game& g) {
+    // The map layers are freed while the unpack buffer is in use.
+    freeMapLayers(g);
+    {
+        std::vector<Word> buffer(32768);
+        const std::string dest = g.paths.workDir + "/";
+        extractAllLumps(g.paths.gameFile, dest, buffer);
+        g.paths.lumpBase = resolveArchinym(g.paths.gameFile, g.paths.workDir);
+        // The script lump is itself a lumped file of compiled scripts.
+        std::string scripts = resolveName(g.paths.lumpBase + ".vkp");
+        if (isRegularFile(scripts)) extractAllLumps(scripts, dest, buffer);
+    }
+    g.map.tiles.assign(kMapLayerWords, 0);
+    g.map.pass.assign(kMapLayerWords, 0);
+}
+
+void loadCoreLumps(Game& g) {
+    const std::string& base = g.paths.lumpBase;
+    loadOrError(g, base + ".mas", g.masterPalette.data(), g.masterPalette.size(), "master palette missing from " + base);
+    loadOrError(g, base + ".fnt", g.font.data(), g.font.size(), "font missing from " + base);
+    loadOrError(g, base + ".gen", g.recordBuffer.data(), g.recordBuffer.size(), "general data missing from " + base);
+    // When the lump was missing and the player went on, whatever the buffer held is taken.
+    for (int i = 0; i < GeneralData::kWords; ++i) g.gen[i] = g.recordBuffer[static_cast<std::size_t>(i)];
+}
+
+int checkFileVersion(Game& g, int version) {
+    constexpr int kCurrentVersion = 5;
+    if (version == kCurrentVersion) return version;
+    Platform& pf = g.pf;
+    blankPage(pf, 0);
+    blankPage(pf, 1);
+    showPage(pf, 0);
+    centreBox(pf, 160, 100, 240, 100, 3, 0);
+    const bool obsolete = version < kCurrentVersion;
+    static const char* const kObsolete[] = {"this game was created with", "an obsolete version of the",
+                                            "QUENDRIX. It may not run", "as intended."};
+    static const char* const kUnsupported[] = {"this game has features", "that are not supported in", "this version of the",
+                                               "QUENDRIX. Download the", "latest version at"};
+    edgePrint(pf, obsolete ? "Obsolete RPG File" : "Unsupported RPG File", 52, 70, obsolete ? 14 : 15, 0);
+    setTextColours(pf, 7, 0);
+    int y = 82;
+    if (obsolete) {
+        for (const char* line : kObsolete) drawText(pf, line, 52, y, 0), y += 8;
+    } else {
+        for (const char* line : kUnsupported) drawText(pf, line, 52, y, 0), y += 8;
+        drawText(pf, QX_HOMEPAGE, 52, 122, 0);
+    }
+    showPage(pf, 0);
+    fadePaletteToTarget(pf, g.masterPalette.data(), g.fadeScratch.data());
+    waitForKeyPress(pf);
+    fadePaletteToColour(pf, g.fadeScratch.data(), 0, 0, 0);
+    return version;
+}
+
+}  // namespace qx

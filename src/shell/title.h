@@ -1,0 +1,36 @@
+// The title loop, the title screen and menu, and the map loop.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace qx {
+
+struct Game;
+
+// Runs game after game until the program ends (by cleanExit or restartProgram); never returns.
+[[noreturn]] void runTitleLoop(Game& g);
+// Title loop steps 1..6: the state of a new game before the title screen.
+void prepareNewGame(Game& g);
+// Title loop step 10: load the start map and get ready to play.
+void enterFirstMap(Game& g);
+// Zeroes the game state after a game (title loop step 11).
+void resetGame(Game& g);
+
+// The title picture until a key; cancel leaves by restartProgram.
+void titleScreen(Game& g);
+// -2 exit, -1 new game, or a save slot 0..3 to load.
+int titleMenu(Game& g, int& cursor);
+// The save file: the game file's path with its last four characters replaced by ".sav".
+std::string saveFileName(const std::string& gameFile);
+// Which of slots 0..3 hold a saved game (part A word 0 is 3).
+std::array<bool, 4> usedSaveSlots(Game& g);
+
+// The map loop: map frames until the party is wiped out or the player quits.
+void runMapLoop(Game& g);
+// One map frame; false when the map loop ends.
+bool mapFrame(Game& g);
+// The debug keys F1..F11 of a map frame (only when the game allows them).
+void mapDebugKeys(Game& g);
+
+}  // namespace qx

@@ -1,0 +1,89 @@
+// The title screen and the title menu.
+#include <string>
+
+#include "archive/graphics.h"
+#include "shell/frame.h"
+#include "shell/game.h"
+#include "shell/startup.h"
+#include "shell/title.h"
+
+namespace qx {
+
+namespace {
+constexpr int kSaveRecordBytes = 30000;
+constexpr int kUsedSlotVersion = 3;
+
+// Any key of the main block (scan codes 2..88) pressed since the last snapshot.
+bool anyKeyPressed(Platform& pf) {
+    for (int code = 2; code <= 88; ++code)
+        if (keyState(pf, code) > 1) return true;
+    return false;
+}
+
+// A joystick that answers with one of its buttons pressed.
+bool joystickButtonPressed(Game& g) {
+    if (g.keyOnly) return false;
+    for (int j = 0; j < 2; ++j) {
+        Word* joy = g.pf.input.joystick.data();
+        if (pollJoystick(g.pf, joy, j) != 0 && (joy[2] == 0 || joy[3] == 0)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::string saveFileName(const std::string& gameFile) {
+    std::string base = gameFile.size() >= 4 ? gameFile.substr(0, gameFile.size() - 4) : gameFile;
+    return base + ".sav";
+}
+
+std::array<bool, 4> usedSaveSlots(Game& g) {
+    std::array<bool, 4> used{};
+    const std::string file = saveFileName(g.paths.gameFile);
+    if (!fileExists(file)) return used;
+    bindRecordBuffer(g.pf, g.recordBuffer.data(), kSaveRecordBytes, -1);
+    for (int s = 0; s < 4; ++s) {
+        g.recordBuffer[0] = 0;  // a slot past the end of the file is empty
+        readRecord(g.pf, file, 2 * s, 0);
+        used[static_cast<std::size_t>(s)] = g.recordBuffer[0] == kUsedSlotVersion;
+    }
+    return used;
+}
+
+void titleScreen(Game& g) {
+    Platform& pf = g.pf;
+    // 1.
+    blankPage(pf, 3);
+    loadPageFromFile(pf, g.pageFile, g.paths.lumpBase + ".mxs", g.gen[GeneralData::titleBackdrop], 3);
+    g.fadeInPending = 2;
+    if (g.gen[GeneralData::titleMusic] > 0)
+        playSongFile(pf, g.paths.lumpBase + "." + std::to_string(g.gen[GeneralData::titleMusic] - 1));
+    setMusicVolumeTarget(pf, g.playerVolume);
+    takeKeySnapshot(pf);
+
+    // 2. The play clock does not run on the title screen.
+    bool leave = false;
+    while (!leave) {
+        runFrame(
+            g, FrameShape{false, true},
+            [&] {
+                if (pf.input.controls[ctl::Cancel] > 1) restartProgram(g);
+                if (anyKeyPressed(pf) || pf.input.controls[ctl::Use] > 1) leave = true;
+                // The joystick calibration comes with a later issue; a button still goes on.
+                if (!leave && joystickButtonPressed(g)) leave = true;
+                return !leave;
+            },
+            [] {});
+    }
+}
+
+int titleMenu(Game& g, int& cursor) {
+    (void)cursor;
+    std::array<bool, 4> used = usedSaveSlots(g);
+    bool any = used[0] || used[1] || used[2] || used[3];
+    // 2. With no used slot a new game starts without any menu.
+    if (!any) return -1;
+    // The slot menu (and loading a slot) comes with saving and loading; until then a new game starts.
+    return -1;
+}
+
+}  // namespace qx
