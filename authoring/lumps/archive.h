@@ -18,7 +18,8 @@ struct ArchiveEntry {
 };
 
 // Why a lump name may not go into an archive (or be unpacked from one); empty when it is fine.
-// Names are 1..12 characters, 8.3 style (at most 8 before the dot and 3 after it, one dot),
+// Names are 1..12 characters, 8.3 style (at most 8 before the one dot; map lumps such as X.T100
+// need a longer extension),
 // with no "\", "/", ":", "..", control characters, spaces or NUL.
 std::string lumpNameProblem(const std::string& name);
 std::string upperCase(std::string s);

@@ -1,0 +1,209 @@
+#include "lumps/archive.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+namespace qx::authoring {
+
+std::string upperCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string lumpNameProblem(const std::string& name) {
+    if (name.empty()) return "empty name";
+    if (name.size() > 12) return "name longer than 12 characters";
+    for (char ch : name) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c == 127) return "control character in name";
+        if (c == '\\' || c == '/' || c == ':') return std::string("\"") + ch + "\" in name";
+        if (c == ' ' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|')
+            return std::string("\"") + ch + "\" in name";
+    }
+    if (name.find("..") != std::string::npos) return "\"..\" in name";
+    auto dot = name.find('.');
+    if (dot == 0) return "name starts with \".\"";
+    if (dot != std::string::npos && name.find('.', dot + 1) != std::string::npos) return "more than one \".\" in name";
+    std::size_t stem = dot == std::string::npos ? name.size() : dot;
+    if (stem > 8) return "more than 8 characters before the \".\"";
+    return {};
+}
+
+bool Archive::add(const std::string& name, Bytes data, Errors& errors) {
+    std::string why = lumpNameProblem(name);
+    if (!why.empty()) {
+        errors.add("lump \"" + name + "\"", "", why);
+        return false;
+    }
+    std::string stored = upperCase(name);
+    for (auto& e : entries) {
+        if (e.name == stored) {
+            e.data = std::move(data);
+            return true;
+        }
+    }
+    entries.push_back({stored, std::move(data)});
+    return true;
+}
+
+const ArchiveEntry* Archive::find(const std::string& name) const {
+    std::string u = upperCase(name);
+    for (const auto& e : entries)
+        if (e.name == u) return &e;
+    return nullptr;
+}
+
+Bytes Archive::serialize() const {
+    Bytes out;
+    for (const auto& e : entries) {
+        out.insert(out.end(), e.name.begin(), e.name.end());
+        out.push_back(0);
+        auto size = static_cast<std::uint32_t>(e.data.size());
+        // High word first, each word little-endian.
+        out.push_back(static_cast<std::uint8_t>((size >> 16) & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((size >> 24) & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(size & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((size >> 8) & 0xFF));
+        out.insert(out.end(), e.data.begin(), e.data.end());
+    }
+    return out;
+}
+
+bool Archive::writeFile(const std::string& path, Errors& errors) const {
+    return writeWholeFile(path, serialize(), errors);
+}
+
+ArchiveContents readArchive(const Bytes& bytes) {
+    ArchiveContents c;
+    std::size_t pos = 0;
+    auto stop = [&](std::string why) {
+        c.complete = false;
+        c.stopOffset = pos;
+        c.stopReason = std::move(why);
+    };
+    while (pos < bytes.size()) {
+        std::size_t nul = pos;
+        while (nul < bytes.size() && nul - pos < 13 && bytes[nul] != 0) ++nul;
+        if (nul >= bytes.size() || bytes[nul] != 0) {
+            stop(nul - pos >= 13 ? "lump name longer than 12 characters or not ended" : "entry cut short in its name");
+            return c;
+        }
+        std::string name(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(nul));
+        if (name.empty()) {
+            stop("empty lump name");
+            return c;
+        }
+        // The same names the player refuses when it unpacks; other doubtful names are read and left
+        // to the callers (the lump tool refuses to extract them).
+        if (name[0] == '\\' || name.find(':') != std::string::npos || name.find("..") != std::string::npos) {
+            stop("bad lump name \"" + name + "\"");
+            return c;
+        }
+        if (bytes.size() - (nul + 1) < 4) {
+            stop("entry \"" + name + "\" cut short in its size");
+            return c;
+        }
+        const std::uint8_t* s = bytes.data() + nul + 1;
+        std::uint64_t size = (static_cast<std::uint64_t>(s[0]) << 16) | (static_cast<std::uint64_t>(s[1]) << 24) |
+                             static_cast<std::uint64_t>(s[2]) | (static_cast<std::uint64_t>(s[3]) << 8);
+        std::size_t data = nul + 5;
+        if (size > bytes.size() - data) {
+            stop("lump \"" + name + "\" says " + std::to_string(size) + " bytes but only " +
+                 std::to_string(bytes.size() - data) + " follow");
+            return c;
+        }
+        ReadEntry e;
+        e.name = name;
+        e.offset = pos;
+        e.dataOffset = data;
+        e.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(data),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(data + size));
+        c.entries.push_back(std::move(e));
+        pos = data + static_cast<std::size_t>(size);
+    }
+    return c;
+}
+
+bool readWholeFile(const std::string& path, Bytes& out, Errors& errors) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        errors.add(path, "", "cannot be opened for reading");
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (f.bad()) {
+        errors.add(path, "", "read error");
+        return false;
+    }
+    return true;
+}
+
+bool writeWholeFile(const std::string& path, const Bytes& data, Errors& errors) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) {
+        errors.add(path, "", "cannot be created");
+        return false;
+    }
+    f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    f.close();
+    if (!f) {
+        errors.add(path, "", "write error");
+        return false;
+    }
+    return true;
+}
+
+Bytes memoryImage(const Bytes& data) {
+    Bytes out(7 + data.size());
+    out[0] = 0xFD;
+    putWord(out, 1, kImageSegment);
+    putWord(out, 3, 0);
+    putWord(out, 5, static_cast<int>(data.size() & 0xFFFF));
+    std::copy(data.begin(), data.end(), out.begin() + 7);
+    return out;
+}
+
+bool parseMemoryImage(const Bytes& image, Bytes& data, std::string& why, bool exact) {
+    if (image.size() < 7) {
+        why = "shorter than the 7-byte memory image header";
+        return false;
+    }
+    if (image[0] != 0xFD) {
+        why = "memory image does not start with 0xFD";
+        return false;
+    }
+    std::size_t n = static_cast<std::size_t>(image[5]) | (static_cast<std::size_t>(image[6]) << 8);
+    if (image.size() - 7 < n) {
+        why = "memory image says " + std::to_string(n) + " bytes but holds " + std::to_string(image.size() - 7);
+        return false;
+    }
+    if (exact && image.size() - 7 != n) {
+        why = "memory image says " + std::to_string(n) + " bytes but holds " + std::to_string(image.size() - 7);
+        return false;
+    }
+    data.assign(image.begin() + 7, image.begin() + 7 + static_cast<std::ptrdiff_t>(n));
+    return true;
+}
+
+void putWord(Bytes& b, std::size_t byteOffset, int value) {
+    if (byteOffset + 2 > b.size()) b.resize(byteOffset + 2, 0);
+    auto u = static_cast<std::uint16_t>(value & 0xFFFF);
+    b[byteOffset] = static_cast<std::uint8_t>(u & 0xFF);
+    b[byteOffset + 1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+int getWord(const Bytes& b, std::size_t byteOffset) {
+    if (byteOffset + 2 > b.size()) return 0;
+    auto u = static_cast<std::uint16_t>(b[byteOffset] | (b[byteOffset + 1] << 8));
+    return static_cast<std::int16_t>(u);
+}
+
+Bytes wordsToBytes(const std::vector<int>& words) {
+    Bytes out(words.size() * 2);
+    for (std::size_t i = 0; i < words.size(); ++i) putWord(out, 2 * i, words[i]);
+    return out;
+}
+
+}  // namespace qx::authoring
