@@ -1,0 +1,195 @@
+#include "platform/music.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/music_player.h"
+#include "platform/platform.h"
+
+namespace qx {
+
+namespace {
+
+MusicPlayer& playerOf(Platform& pf) {
+    if (!pf.music) pf.music = std::make_shared<MusicPlayer>(defaultOplChip());
+    return *pf.music;
+}
+
+// Up to one song buffer of the file; false when it cannot be opened.
+bool readSongFile(const std::string& file, std::vector<std::uint8_t>& data) {
+    std::ifstream in(resolveName(file), std::ios::binary);
+    if (!in) return false;
+    data.resize(kSongBufferBytes);
+    in.read(reinterpret_cast<char*>(data.data()), kSongBufferBytes);
+    data.resize(static_cast<std::size_t>(in.gcount()));
+    return true;
+}
+
+// Level gains in 1/65536, so that the sound thread multiplies integers only.
+const std::array<std::int32_t, 16>& gainTable() {
+    static const std::array<std::int32_t, 16> table = [] {
+        std::array<std::int32_t, 16> t{};
+        for (int v = 0; v < 16; ++v) t[static_cast<std::size_t>(v)] = static_cast<std::int32_t>(std::lround(levelGain(v) * 65536.0));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+double levelGain(int level) {
+    level &= 15;
+    if (level == 0) return 0.0;
+    return std::pow(10.0, -2.0 * (15 - level) / 20.0);
+}
+
+// --- ShadowOpl --------------------------------------------------------------------------------
+
+void ShadowOpl::write(int reg, int val) {
+    regs[static_cast<std::size_t>(reg & 0xFF)] = static_cast<std::uint8_t>(val);
+    if (chip.chip) chip.chip->write(reg & 0xFF, val & 0xFF);
+}
+
+void ShadowOpl::init() {
+    regs.fill(0);
+    if (chip.chip) chip.chip->init();
+}
+
+void ShadowOpl::renderStereo(std::int16_t* out, int frames, int sampleRate) {
+    if (!chip.chip || chipRate != sampleRate) {
+        chip = makeOplChip(chipName, sampleRate);
+        chipRate = sampleRate;
+        if (chip.chip)
+            for (int reg = 1; reg <= 0xF5; ++reg) chip.chip->write(reg, regs[static_cast<std::size_t>(reg)]);
+    }
+    if (!chip.chip) {
+        std::memset(out, 0, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(frames));
+        return;
+    }
+    if (chip.stereo) {
+        chip.chip->update(out, frames);
+        return;
+    }
+    scratch.resize(static_cast<std::size_t>(frames));
+    chip.chip->update(scratch.data(), frames);
+    for (int i = frames - 1; i >= 0; --i) {
+        std::int16_t s = scratch[static_cast<std::size_t>(i)];
+        out[2 * i] = s;
+        out[2 * i + 1] = s;
+    }
+}
+
+// --- MusicPlayer ------------------------------------------------------------------------------
+
+MusicPlayer::MusicPlayer(std::string chipName) { opl.chipName = std::move(chipName); }
+
+void MusicPlayer::render(std::int16_t* out, int frames, int sampleRate) {
+    if (sampleRate <= 0) {
+        std::memset(out, 0, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(std::max(frames, 0)));
+        return;
+    }
+    constexpr int kChunk = 1024;
+    const std::int64_t period = kPitDivisor * sampleRate;
+    while (frames > 0) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (tickPhase >= period) {
+            tickPhase -= period;
+            ++ticks;
+            songTick(song, opl);
+            continue;
+        }
+        std::int64_t untilTick = (period - tickPhase + kPitClock - 1) / kPitClock;
+        int n = static_cast<int>(std::min<std::int64_t>({frames, untilTick, kChunk}));
+        opl.renderStereo(out, n, sampleRate);
+        std::int32_t gain = gainTable()[static_cast<std::size_t>(song.volume & 15)];
+        for (int i = 0; i < 2 * n; ++i) {
+            std::int32_t v = (static_cast<std::int32_t>(out[i]) * gain) >> 16;
+            out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
+        }
+        tickPhase += n * kPitClock;
+        out += 2 * n;
+        frames -= n;
+    }
+}
+
+// --- the game side's operations ---------------------------------------------------------------
+
+void installMusicTimer(Platform& pf) {
+    MusicPlayer& p = playerOf(pf);
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.song.playing = false;
+    }
+    if (!p.hooked && pf.backend) {
+        pf.backend->setAudioSource(&p);
+        p.hooked = true;
+    }
+}
+
+void removeMusicTimer(Platform& pf) {
+    MusicPlayer& p = playerOf(pf);
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        stopSong(p.song, p.opl);
+    }
+    if (p.hooked && pf.backend) pf.backend->setAudioSource(nullptr);
+    p.hooked = false;
+}
+
+void playSongFile(Platform& pf, const std::string& file) {
+    MusicPlayer& p = playerOf(pf);
+    std::vector<std::uint8_t> data;
+    bool opened = readSongFile(file, data);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (opened)
+        startSong(p.song, p.opl, data.data(), data.size());
+    else
+        stopSong(p.song, p.opl);
+}
+
+void stopMusic(Platform& pf) {
+    MusicPlayer& p = playerOf(pf);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    stopSong(p.song, p.opl);
+}
+
+void resetSynth(Platform& pf) {
+    MusicPlayer& p = playerOf(pf);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    resetSongSynth(p.song, p.opl);
+}
+
+int getMusicVolume(Platform& pf) {
+    MusicPlayer& p = playerOf(pf);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    return p.song.volume;
+}
+
+void setMusicVolume(Platform& pf, int level) {
+    MusicPlayer& p = playerOf(pf);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    setSongVolume(p.song, level);
+}
+
+void setMusicVolumeTarget(Platform& pf, int level) {
+    MusicPlayer& p = playerOf(pf);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    setSongVolumeTarget(p.song, level);
+}
+
+bool selectOplChip(Platform& pf, const std::string& name) {
+    if (!isOplChipName(name)) return false;
+    MusicPlayer& p = playerOf(pf);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (p.opl.chipName != name) {
+        p.opl.chipName = name;
+        p.opl.chip = OplChip{};  // made afresh, with the registers replayed, at the next render
+    }
+    return true;
+}
+
+}  // namespace qx

@@ -1,0 +1,151 @@
+// The music player as the game and the sound thread use it: song files, rendering, the tick clock,
+// the output level and the chip choice.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/music_player.h"
+#include "platform/platform.h"
+
+namespace qx {
+namespace {
+
+constexpr int kRate = 44100;
+
+// A bright organ-like instrument on channel 0, a note held for 20 ticks, released for 20, looped.
+const std::vector<std::uint8_t> kLoopSong = {
+    0, 0, 0, 0,
+    0x30, 0x01, 0x01, 0x10, 0x00, 0xF4, 0xF4, 0x4A, 0x4A, 0x00, 0x00, 0x00,
+    0x50, 0x10, 69, 0x80 + 19, 0x20, 0x80 + 19, 0x60, 0xFE};
+
+class MusicPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("qx-music-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+        installMusicTimer(pf);
+        resetSynth(pf);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string writeSong(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    // Renders `seconds` of sound; returns the peak sample.
+    int render(double seconds, std::vector<std::int16_t>* keep = nullptr) {
+        int frames = static_cast<int>(seconds * kRate);
+        std::vector<std::int16_t> buf(2 * static_cast<std::size_t>(frames));
+        pf.music->render(buf.data(), frames, kRate);
+        int peak = 0;
+        for (std::int16_t s : buf) peak = std::max(peak, std::abs(static_cast<int>(s)));
+        if (keep) *keep = std::move(buf);
+        return peak;
+    }
+
+    Platform pf;
+    std::filesystem::path dir;
+};
+
+TEST_F(MusicPlayerTest, PlaysWhereASongPlaysAndIsSilentAtLevelZero) {
+    setMusicVolume(pf, 15);
+    playSongFile(pf, writeSong("GAME.0", kLoopSong));
+    EXPECT_GT(render(1.0), 1000);
+    setMusicVolume(pf, 0);
+    EXPECT_EQ(render(0.5), 0);
+}
+
+TEST_F(MusicPlayerTest, MissingFileLeavesSilenceAndThePreviousSongDoesNotResume) {
+    setMusicVolume(pf, 15);
+    playSongFile(pf, writeSong("GAME.0", kLoopSong));
+    ASSERT_GT(render(0.5), 1000);
+    playSongFile(pf, (dir / "GAME.7").string());
+    render(1.0);  // the released note dies away
+    EXPECT_EQ(render(3.0), 0);
+    std::lock_guard<std::mutex> lock(pf.music->mutex);
+    EXPECT_FALSE(pf.music->song.playing);
+}
+
+TEST_F(MusicPlayerTest, SongFileNameIsFoundWithoutRegardToCase) {
+    setMusicVolume(pf, 15);
+    writeSong("WAR.3", kLoopSong);
+    playSongFile(pf, (dir / "war.3").string());
+    EXPECT_GT(render(0.5), 1000);
+}
+
+TEST_F(MusicPlayerTest, OverlongFileLoadsOnlyTheBuffer) {
+    std::vector<std::uint8_t> big(50000, 0x80);
+    playSongFile(pf, writeSong("GAME.1", big));
+    std::lock_guard<std::mutex> lock(pf.music->mutex);
+    EXPECT_EQ(pf.music->song.length, kSongBufferBytes);
+    EXPECT_TRUE(pf.music->song.playing);
+}
+
+TEST_F(MusicPlayerTest, TicksFollowTheSampleClockWhateverTheBufferSize) {
+    for (int chunk : {1, 37, 512, 4096}) {
+        {
+            std::lock_guard<std::mutex> lock(pf.music->mutex);
+            pf.music->ticks = 0;
+            pf.music->tickPhase = 0;
+        }
+        std::vector<std::int16_t> buf(2 * static_cast<std::size_t>(chunk));
+        for (int done = 0; done < 10 * kRate; done += chunk) pf.music->render(buf.data(), chunk, kRate);
+        std::lock_guard<std::mutex> lock(pf.music->mutex);
+        EXPECT_EQ(pf.music->ticks, 182u) << "chunks of " << chunk;  // 10 s at 1193182 / 65536 Hz
+    }
+}
+
+TEST_F(MusicPlayerTest, LevelsAreTwoDecibelsApart) {
+    auto rms = [&](int level) {
+        Platform other;
+        setMusicVolume(other, level);
+        playSongFile(other, writeSong("GAME.0", kLoopSong));
+        std::vector<std::int16_t> buf(2 * kRate / 2);
+        other.music->render(buf.data(), kRate / 2, kRate);
+        double sum = 0;
+        for (std::int16_t s : buf) sum += double(s) * s;
+        return std::sqrt(sum / double(buf.size()));
+    };
+    double full = rms(15);
+    ASSERT_GT(full, 100.0);
+    EXPECT_NEAR(20 * std::log10(rms(14) / full), -2.0, 0.1);
+    EXPECT_NEAR(20 * std::log10(rms(5) / full), -20.0, 0.2);
+    EXPECT_EQ(rms(0), 0.0);
+    EXPECT_DOUBLE_EQ(levelGain(16 + 15), 1.0);
+}
+
+TEST_F(MusicPlayerTest, EveryChipSoundsAndAnUnknownOneIsRefused) {
+    EXPECT_FALSE(selectOplChip(pf, "no-such-chip"));
+    setMusicVolume(pf, 15);
+    playSongFile(pf, writeSong("GAME.0", kLoopSong));
+    for (const std::string& name : oplChipNames()) {
+        ASSERT_TRUE(selectOplChip(pf, name));
+        EXPECT_GT(render(0.3), 500) << name;  // the chip made afresh takes over the playing note
+    }
+}
+
+TEST_F(MusicPlayerTest, OperationsWorkWithoutABackendAndAfterRemoval) {
+    Platform bare;
+    EXPECT_EQ(getMusicVolume(bare), 15);
+    setMusicVolumeTarget(bare, 3);
+    EXPECT_EQ(getMusicVolume(bare), 15);
+    setMusicVolume(bare, 0x17);
+    EXPECT_EQ(getMusicVolume(bare), 7);
+    removeMusicTimer(bare);
+    resetSynth(bare);
+    setMusicVolume(bare, 4);
+    EXPECT_EQ(getMusicVolume(bare), 4);
+    stopMusic(bare);
+}
+
+}  // namespace
+}  // namespace qx
