@@ -69,14 +69,18 @@ bool loadInputFile(const std::string& path, std::vector<ReplayEvent>& events, st
 
 // Makes pf.harness from the options: reads --input, opens --record, prepares --dump-frames,
 // sets --audio-out on the backend, works out the frame limit (--frames N, or headless: 1000
-// frames after the last event) and feeds the events of frame 0. pf.backend must be set.
+// frames after the last event) and feeds the events of frame 0. pf.backend must be set; call it
+// once the platform state is in place (the live key table is not cleared afterwards).
 // False with a message (exit status 2) when a file cannot be read or created.
 bool setUpHarness(Platform& pf, const RunOptions& options, std::string& error);
-// Flushes and closes the recording. The backend finishes --audio-out when it is destroyed.
+// Flushes and closes the recording and finishes --audio-out (the backend also finishes it when it
+// is destroyed). Call it at the clean exit.
 void finishHarness(Platform& pf);
 
-// Feeds one event into the live key table (keys) or the replayed joystick state, and records it.
-void feedInputEvent(Platform& pf, const InputEvent& event);
+// Feeds one event into the live key table (keys) or, when `replayed`, the replayed joystick state.
+// Key events are recorded (auto-repeated live presses are not: a replay repeats held keys itself);
+// replayed keys that stay down start to repeat.
+void feedInputEvent(Platform& pf, const InputEvent& event, bool replayed);
 // Gathers the backend's live events into the pending list; throws ExitRequest when the window
 // was closed.
 void pumpBackendEvents(Platform& pf);

@@ -16,7 +16,6 @@ constexpr std::uint64_t kRefreshMicros = 1000000 / 70;  // one display refresh
 struct FrameTimer {
     std::uint64_t deadline = 0;  // microseconds on the backend clock
     bool running = false;
-    Word* flag = nullptr;        // the caller's flag word, set when the interval has passed
     std::int64_t frame = 0;      // number of the frame now running (frames are numbered from 0)
 };
 

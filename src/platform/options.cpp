@@ -1,0 +1,153 @@
+// The player's own command-line options.
+#include "platform/options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace qx {
+
+namespace {
+
+bool parseInteger(const std::string& text, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
+    if (text.empty()) return false;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (*first == '+') ++first;
+    std::int64_t v = 0;
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ec != std::errc() || ptr != last || first == last) return false;
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// The seed is any decimal integer that fits in 64 bits, signed or not.
+bool parseSeed(const std::string& text, std::uint64_t& out) {
+    std::int64_t s = 0;
+    if (parseInteger(text, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), s)) {
+        out = static_cast<std::uint64_t>(s);
+        return true;
+    }
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') ++first;
+    std::uint64_t u = 0;
+    auto [ptr, ec] = std::from_chars(first, last, u);
+    if (ec != std::errc() || ptr != last || first == last) return false;
+    out = u;
+    return true;
+}
+
+enum class Arg { None, Text, Count, Seed, Scale };
+
+struct OptionSpec {
+    const char* name;
+    Arg arg;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {"help", Arg::None},           {"version", Arg::None},     {"headless", Arg::None},
+    {"seed", Arg::Seed},           {"input", Arg::Text},       {"record", Arg::Text},
+    {"frames", Arg::Count},        {"screenshot-dir", Arg::Text}, {"dump-frames", Arg::Text},
+    {"audio-out", Arg::Text},      {"opl", Arg::Text},         {"scale", Arg::Scale},
+    {"aspect", Arg::None},         {"fullscreen", Arg::None},
+};
+
+constexpr int kMaxScale = 16;
+
+bool applyOption(const std::string& name, const std::string& value, RunOptions& o, std::string& error) {
+    auto badValue = [&](const char* what) {
+        error = "option --" + name + ": " + what + ", not \"" + value + "\"";
+        return false;
+    };
+    std::int64_t n = 0;
+    if (name == "help") o.help = true;
+    else if (name == "version") o.version = true;
+    else if (name == "headless") o.headless = true;
+    else if (name == "aspect") o.display.aspect43 = true;
+    else if (name == "fullscreen") o.display.fullscreen = true;
+    else if (name == "seed") {
+        if (!parseSeed(value, o.seed)) return badValue("needs a decimal integer");
+        o.seedGiven = true;
+    } else if (name == "frames") {
+        if (!parseInteger(value, 0, std::numeric_limits<std::int64_t>::max() / 2, n))
+            return badValue("needs a frame number 0 or more");
+        o.frames = n;
+    } else if (name == "scale") {
+        if (!parseInteger(value, 1, kMaxScale, n)) return badValue("needs a whole number 1 to 16");
+        o.display.scale = static_cast<int>(n);
+    } else {
+        if (value.empty()) return badValue("needs a non-empty value");
+        if (name == "input") o.inputFile = value;
+        else if (name == "record") o.recordFile = value;
+        else if (name == "screenshot-dir") o.screenshotDir = value;
+        else if (name == "dump-frames") o.dumpFramesDir = value;
+        else if (name == "audio-out") o.audioOut = value;
+        else if (name == "opl") o.opl = value;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
+                     std::vector<std::string>& rest, std::string& error) {
+    rest.clear();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
+        if (a.size() < 3 || a[0] != '-' || a[1] != '-') {
+            rest.push_back(a);
+            continue;
+        }
+        std::string name = a.substr(2);
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : kOptions)
+            if (name == s.name) spec = &s;
+        if (spec == nullptr) {
+            error = "unknown option " + a + " (see --help)";
+            return false;
+        }
+        if (spec->arg == Arg::None) {
+            if (inlineValue) {
+                error = "option --" + name + " takes no value";
+                return false;
+            }
+        } else if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                error = "option --" + name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (!applyOption(name, value, options, error)) return false;
+    }
+    return true;
+}
+
+std::string runOptionsHelp() {
+    return "  --headless            no window, no sound device, simulated time\n"
+           "  --seed N              seed the random source with N instead of the time of day\n"
+           "  --input FILE          replay the key and joystick events in FILE\n"
+           "  --record FILE         write every key and joystick event of the run to FILE\n"
+           "  --frames N            leave by the clean exit when frame N ends\n"
+           "  --screenshot-dir DIR  write screenshots into DIR instead of next to the game file\n"
+           "  --dump-frames DIR     write every frame as DIR/frame-NNNNNN.bmp\n"
+           "  --audio-out FILE      write the music as heard to FILE (16-bit stereo WAV)\n"
+           "  --opl NAME            the emulated FM chip to use\n"
+           "  --scale N             window scale, a whole number 1 to 16 (default 3)\n"
+           "  --aspect              show the 4:3 picture of the original screen\n"
+           "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n";
+}
+
+}  // namespace qx

@@ -1,0 +1,299 @@
+// The window backend on SDL2: the displayed page scaled by whole numbers, keys as set-1 scan
+// codes, joysticks as rising readings, and the music pulled by SDL's audio thread.
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/wav.h"
+
+namespace qx {
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr int kAspectHeight = 240;  // 200 lines shown 1.2 times as tall as wide
+constexpr int kCtrl = 29, kNumLock = 69;
+constexpr int kAudioBufferFrames = 1024;
+constexpr int kJoyRange = 800;  // readings 0..800, centre near 400
+
+class SdlBackend final : public Backend {
+public:
+    explicit SdlBackend(const DisplayOptions& o) : options_(o) {}
+
+    bool open(std::string& error) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no display: ") + SDL_GetError();
+            return false;
+        }
+        sdlUp_ = true;
+        const int h = pictureHeight();
+        const int scale = options_.scale > 0 ? options_.scale : 3;
+        Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kWidth * scale, h * scale, flags);
+        if (window_ == nullptr) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window_, kWidth, h);
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ == nullptr) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            return false;
+        }
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+        if (texture_ == nullptr) {
+            error = std::string("cannot draw in the window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_StopTextInput();
+        frequency_ = SDL_GetPerformanceFrequency();
+        start_ = SDL_GetPerformanceCounter();
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+            joystickUp_ = true;
+            for (int i = 0; i < SDL_NumJoysticks() && i < 2; ++i) joysticks_[static_cast<std::size_t>(i)] = SDL_JoystickOpen(i);
+        }
+        openAudio();
+        redraw();
+        return true;
+    }
+
+    ~SdlBackend() override {
+        if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+        closeWav(wav_);
+        for (SDL_Joystick* j : joysticks_)
+            if (j != nullptr) SDL_JoystickClose(j);
+        if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+        if (window_ != nullptr) SDL_DestroyWindow(window_);
+        if (sdlUp_) SDL_Quit();
+    }
+
+    void present(const std::uint8_t* pixels, const std::uint8_t* palette) override {
+        std::array<std::uint32_t, 256> colours{};
+        for (std::size_t n = 0; n < 256; ++n) {
+            auto widen = [](std::uint8_t v) -> std::uint32_t {
+                v = static_cast<std::uint8_t>(v & 63);
+                return static_cast<std::uint32_t>((v << 2) | (v >> 4));
+            };
+            colours[n] = 0xFF000000u | widen(palette[3 * n]) << 16 | widen(palette[3 * n + 1]) << 8 | widen(palette[3 * n + 2]);
+        }
+        for (std::size_t i = 0; i < picture_.size(); ++i) picture_[i] = colours[pixels[i]];
+        redraw();
+    }
+
+    std::uint64_t nowMicros() override {
+        const std::uint64_t d = SDL_GetPerformanceCounter() - start_;
+        return d / frequency_ * 1000000u + d % frequency_ * 1000000u / frequency_;
+    }
+
+    void sleepUntilMicros(std::uint64_t t) override {
+        // Sleep to within 2 ms of the time, then spin: SDL_Delay may overshoot by a millisecond.
+        for (;;) {
+            const std::uint64_t now = nowMicros();
+            if (now >= t) return;
+            const std::uint64_t left = t - now;
+            if (left > 2000) SDL_Delay(static_cast<Uint32>((left - 2000) / 1000));
+        }
+    }
+
+    double secondsSinceMidnight() override {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t secs = std::chrono::system_clock::to_time_t(now);
+        std::tm local{};
+        localtime_r(&secs, &local);
+        const double fraction = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                        now.time_since_epoch()).count() % 1000000) / 1e6;
+        return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+    }
+
+    bool simulated() const override { return false; }
+
+    void pollEvents(std::vector<InputEvent>& out) override {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev) != 0) {
+            switch (ev.type) {
+            case SDL_QUIT:
+                closed_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                keyEvent(ev.key, out);
+                break;
+            case SDL_JOYDEVICEADDED:
+                joystickAdded(ev.jdevice.which);
+                break;
+            case SDL_JOYDEVICEREMOVED:
+                joystickRemoved(ev.jdevice.which);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    bool readJoystick(int j, JoystickReading& out) override {
+        if (j < 0 || j > 1) return false;
+        SDL_Joystick* js = joysticks_[static_cast<std::size_t>(j)];
+        if (js == nullptr || SDL_JoystickGetAttached(js) != SDL_TRUE) return false;
+        SDL_JoystickUpdate();
+        const int axes = SDL_JoystickNumAxes(js);
+        const int buttons = SDL_JoystickNumButtons(js);
+        auto reading = [](Sint16 v) { return (static_cast<int>(v) + 32768) * kJoyRange / 65535; };
+        out.x = axes >= 1 ? reading(SDL_JoystickGetAxis(js, 0)) : -1;
+        out.y = axes >= 2 ? reading(SDL_JoystickGetAxis(js, 1)) : -1;
+        out.button1 = buttons >= 1 && SDL_JoystickGetButton(js, 0) != 0 ? 0 : 1;
+        out.button2 = buttons >= 2 && SDL_JoystickGetButton(js, 1) != 0 ? 0 : 1;
+        return true;
+    }
+
+    bool closeRequested() override { return closed_; }
+
+    void setAudioSource(AudioSource* source) override {
+        lockAudio();
+        source_ = source;
+        unlockAudio();
+    }
+
+    bool setAudioOut(const std::string& wavPath, std::string& error) override {
+        lockAudio();
+        closeWav(wav_);
+        bool ok = wavPath.empty() || openWav(wav_, wavPath, kAudioSampleRate, error);
+        unlockAudio();
+        return ok;
+    }
+
+    int audioSampleRate() const override { return kAudioSampleRate; }
+
+private:
+    int pictureHeight() const { return options_.aspect43 ? kAspectHeight : kHeight; }
+
+    void redraw() {
+        SDL_UpdateTexture(texture_, nullptr, picture_.data(), kWidth * 4);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const int ph = pictureHeight();
+        // The largest whole-number scale that fits, centred on black.
+        int s = std::min(w / kWidth, h / ph);
+        if (s < 1) s = 1;
+        SDL_Rect dst{(w - kWidth * s) / 2, (h - ph * s) / 2, kWidth * s, ph * s};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void keyEvent(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out) {
+        const bool down = k.type == SDL_KEYDOWN;
+        if (k.keysym.scancode == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT) != 0) {
+            if (down && k.repeat == 0) toggleFullscreen();
+            return;
+        }
+        if (k.keysym.scancode == SDL_SCANCODE_PAUSE) {
+            // The Pause key's byte sequence holds the presses and releases of Ctrl and Num Lock.
+            if (down && k.repeat == 0)
+                for (auto [code, d] : {std::pair{kCtrl, true}, {kNumLock, true}, {kCtrl, false}, {kNumLock, false}})
+                    out.push_back({d ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, code, 0, 0});
+            return;
+        }
+        const int code = scanCodeFromSdl(k.keysym.scancode);
+        if (code == 0) return;
+        out.push_back({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, code, down && k.repeat != 0 ? 1 : 0, 0});
+    }
+
+    void toggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        redraw();
+    }
+
+    void joystickAdded(int deviceIndex) {
+        for (SDL_Joystick*& j : joysticks_) {
+            if (j != nullptr && SDL_JoystickGetDeviceInstanceID(deviceIndex) == SDL_JoystickInstanceID(j)) return;
+        }
+        for (SDL_Joystick*& j : joysticks_) {
+            if (j == nullptr) {
+                j = SDL_JoystickOpen(deviceIndex);
+                return;
+            }
+        }
+    }
+
+    void joystickRemoved(SDL_JoystickID id) {
+        for (SDL_Joystick*& j : joysticks_) {
+            if (j != nullptr && SDL_JoystickInstanceID(j) == id) {
+                SDL_JoystickClose(j);
+                j = nullptr;
+            }
+        }
+    }
+
+    void openAudio() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "quendrix: no audio device (%s); the music stays silent\n", SDL_GetError());
+            return;
+        }
+        SDL_AudioSpec want{};
+        want.freq = kAudioSampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = kAudioBufferFrames;
+        want.callback = &SdlBackend::audioCallback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (audio_ == 0) {
+            std::fprintf(stderr, "quendrix: no audio device (%s); the music stays silent\n", SDL_GetError());
+            return;
+        }
+        SDL_PauseAudioDevice(audio_, 0);
+    }
+
+    // On SDL's audio thread, with the device locked.
+    static void audioCallback(void* user, Uint8* stream, int len) {
+        auto* self = static_cast<SdlBackend*>(user);
+        auto* samples = reinterpret_cast<std::int16_t*>(stream);
+        const int frames = len / 4;
+        if (self->source_ != nullptr) self->source_->render(samples, frames, kAudioSampleRate);
+        else SDL_memset(stream, 0, static_cast<std::size_t>(len));
+        writeWav(self->wav_, samples, frames);
+    }
+
+    void lockAudio() {
+        if (audio_ != 0) SDL_LockAudioDevice(audio_);
+    }
+    void unlockAudio() {
+        if (audio_ != 0) SDL_UnlockAudioDevice(audio_);
+    }
+
+    DisplayOptions options_;
+    bool sdlUp_ = false, joystickUp_ = false, closed_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::array<std::uint32_t, kWidth * kHeight> picture_{};
+    std::uint64_t frequency_ = 1, start_ = 0;
+    std::array<SDL_Joystick*, 2> joysticks_{};
+    SDL_AudioDeviceID audio_ = 0;
+    AudioSource* source_ = nullptr;
+    WavWriter wav_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend(const DisplayOptions& options, std::string& error) {
+    auto b = std::make_unique<SdlBackend>(options);
+    if (!b->open(error)) return nullptr;
+    return b;
+}
+
+}  // namespace qx

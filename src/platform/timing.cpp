@@ -1,0 +1,52 @@
+// The frame timer, the display refresh wait and the end of a frame.
+#include "platform/timing.h"
+
+#include "platform/harness.h"
+#include "platform/platform.h"
+
+namespace qx {
+
+namespace {
+
+// Time passed: let the window breathe (and notice a close) and deliver due key repeats.
+void afterWait(Platform& pf) {
+    if (!pf.backend->simulated()) pumpBackendEvents(pf);
+    else if (pf.backend->closeRequested()) requestCleanExit(pf);
+    if (pf.harness && pf.harness->heldKeys > 0) deliverKeyRepeats(pf);
+}
+
+}  // namespace
+
+void startFrameTimer(Platform& pf, Word* flag, int units) {
+    FrameTimer& t = pf.timer;
+    // The caller's flag is cleared; the wait itself tells when the interval has passed.
+    if (flag != nullptr) flag[0] = 0;
+    const std::uint64_t now = pf.backend != nullptr ? pf.backend->nowMicros() : 0;
+    t.deadline = now + static_cast<std::uint64_t>(units > 0 ? units : 0) * kTimerUnitMicros;
+    t.running = true;
+}
+
+void awaitFrameTimer(Platform& pf) {
+    FrameTimer& t = pf.timer;
+    if (pf.backend != nullptr && t.running) {
+        pf.backend->sleepUntilMicros(t.deadline);
+        afterWait(pf);
+    }
+    t.running = false;
+    endFrame(pf);
+}
+
+void waitRefresh(Platform& pf) {
+    if (pf.backend == nullptr) return;
+    const std::uint64_t now = pf.backend->nowMicros();
+    if (pf.backend->simulated()) {
+        pf.backend->sleepUntilMicros(now + kRefreshMicros);
+    } else {
+        // The next start of a display refresh at 70 per second.
+        const std::uint64_t k = now * 70 / 1000000 + 1;
+        pf.backend->sleepUntilMicros((k * 1000000 + 69) / 70);
+    }
+    afterWait(pf);
+}
+
+}  // namespace qx
