@@ -1,0 +1,157 @@
+#include "build/document.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+namespace qx::build {
+
+int Document::lineOf(const std::string& path) const {
+    auto it = lines.find(path);
+    return it == lines.end() ? 0 : it->second;
+}
+
+namespace {
+
+std::string childPath(const std::string& parent, const std::string& key) {
+    return parent.empty() ? key : parent + "." + key;
+}
+
+Json fromToml(const toml::node& node, const std::string& path, Document& doc) {
+    doc.lines[path] = static_cast<int>(node.source().begin.line);
+    if (const auto* t = node.as_table()) {
+        Json out = Json::object();
+        for (auto&& [k, v] : *t) out[std::string(k.str())] = fromToml(v, childPath(path, std::string(k.str())), doc);
+        return out;
+    }
+    if (const auto* a = node.as_array()) {
+        Json out = Json::array();
+        for (std::size_t i = 0; i < a->size(); ++i)
+            out.push_back(fromToml(*a->get(i), path + "[" + std::to_string(i) + "]", doc));
+        return out;
+    }
+    if (const auto* i = node.as_integer()) return Json(i->get());
+    if (const auto* f = node.as_floating_point()) return Json(f->get());
+    if (const auto* b = node.as_boolean()) return Json(b->get());
+    if (const auto* s = node.as_string()) return Json(s->get());
+    return Json("(a date or time)");  // dates and times: a reader reports them as the wrong kind
+}
+
+}  // namespace
+
+bool loadDocument(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag) {
+    doc.file = shownName;
+    doc.lines.clear();
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        diag.add(shownName, 0, "", "cannot be opened");
+        return false;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    const std::string text = buf.str();
+    bool toml = fullPath.size() >= 5 && fullPath.compare(fullPath.size() - 5, 5, ".toml") == 0;
+    if (toml) {
+        try {
+            toml::table t = toml::parse(text, fullPath);
+            doc.root = fromToml(t, "", doc);
+        } catch (const toml::parse_error& e) {
+            diag.add(shownName, static_cast<int>(e.source().begin.line), "", std::string(e.description()));
+            return false;
+        }
+    } else {
+        try {
+            doc.root = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            diag.add(shownName, 0, "", std::string("not valid JSON: ") + e.what());
+            return false;
+        }
+    }
+    if (!doc.root.is_object()) {
+        diag.add(shownName, 0, "", "the top level must be a table");
+        return false;
+    }
+    return true;
+}
+
+std::string kindName(const Json& v) {
+    if (v.is_number_integer()) return "an integer";
+    if (v.is_number()) return "a number";
+    if (v.is_string()) return "a text";
+    if (v.is_boolean()) return "true or false";
+    if (v.is_array()) return "a list";
+    if (v.is_object()) return "a table";
+    return "nothing";
+}
+
+FieldReader::FieldReader(const Document& doc, Diagnostics& diag, const Json& table, std::string path)
+    : doc_(doc), diag_(diag), table_(table), path_(std::move(path)) {}
+
+bool FieldReader::has(const std::string& key) const { return table_.is_object() && table_.contains(key); }
+
+const Json* FieldReader::get(const std::string& key) {
+    used_.insert(key);
+    if (!has(key)) return nullptr;
+    return &table_.at(key);
+}
+
+void FieldReader::error(const std::string& key, const std::string& reason) {
+    std::string p = key.empty() ? path_ : path(key);
+    int line = doc_.lineOf(p);
+    if (line == 0) line = doc_.lineOf(path_);
+    diag_.add(doc_.file, line, p, reason);
+}
+
+int FieldReader::integer(const std::string& key, int lo, int hi, int def) {
+    const Json* v = get(key);
+    if (!v) return def;
+    if (v->is_boolean()) return *v ? 1 : 0;
+    if (!v->is_number_integer()) {
+        error(key, "must be an integer, not " + kindName(*v));
+        return def;
+    }
+    long long n = v->get<long long>();
+    if (n < lo || n > hi) {
+        error(key, "value " + std::to_string(n) + " out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+        return def;
+    }
+    return static_cast<int>(n);
+}
+
+bool FieldReader::boolean(const std::string& key, bool def) {
+    const Json* v = get(key);
+    if (!v) return def;
+    if (v->is_boolean()) return v->get<bool>();
+    if (v->is_number_integer() && (*v == 0 || *v == 1)) return *v == 1;
+    error(key, "must be true or false, not " + kindName(*v));
+    return def;
+}
+
+std::optional<std::string> FieldReader::optText(const std::string& key) {
+    const Json* v = get(key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) {
+        error(key, "must be a text, not " + kindName(*v));
+        return std::nullopt;
+    }
+    return v->get<std::string>();
+}
+
+std::string FieldReader::text(const std::string& key, std::size_t maxLen, const std::string& def) {
+    auto s = optText(key);
+    if (!s) return def;
+    if (s->size() > maxLen) {
+        error(key, "text \"" + *s + "\" is longer than " + std::to_string(maxLen) + " characters");
+        return s->substr(0, maxLen);
+    }
+    return *s;
+}
+
+void FieldReader::finish() {
+    if (!table_.is_object()) return;
+    for (auto it = table_.begin(); it != table_.end(); ++it)
+        if (!used_.count(it.key())) error(it.key(), "unknown field");
+}
+
+}  // namespace qx::build

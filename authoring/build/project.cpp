@@ -1,0 +1,147 @@
+#include "build/project.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "build/sections.h"
+
+namespace qx::build {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string archinymFrom(const std::string& outputPath) {
+    std::string stem = fs::path(outputPath).stem().string();
+    std::string out;
+    for (char ch : stem)
+        if (out.size() < 8 && ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'))
+            out += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    return out.empty() ? "GAME" : out;
+}
+
+// Door links name doors of their destination map: those must exist.
+void checkLinks(BuildContext& c) {
+    const auto& maps = c.game.maps;
+    for (std::size_t m = 0; m < maps.size(); ++m)
+        for (const auto& l : maps[m].doorLinks.links) {
+            if (l.destinationMap < 0 || l.destinationMap >= static_cast<int>(maps.size())) continue;
+            const auto& doors = maps[static_cast<std::size_t>(l.destinationMap)].doors.doors;
+            if (l.destinationDoor >= static_cast<int>(doors.size()) || !doors[static_cast<std::size_t>(l.destinationDoor)].exists) {
+                std::string path = "maps[" + std::to_string(m) + "].links";
+                c.diag.add(c.manifest.file, c.manifest.lineOf(path), path,
+                           "a link leads to door " + std::to_string(l.destinationDoor) + " of map " +
+                               std::to_string(l.destinationMap) + ", which that map does not have");
+            }
+        }
+}
+
+}  // namespace
+
+bool loadProject(const std::string& projectDir, authoring::GameFile& game, std::vector<std::string>& messages,
+                 const std::string& defaultArchinym) {
+    Diagnostics diag;
+    BuildContext c(diag);
+    c.projectDir = projectDir;
+    while (c.projectDir.size() > 1 && c.projectDir.back() == '/') c.projectDir.pop_back();
+    const std::string toml = c.projectDir + "/game.toml", json = c.projectDir + "/game.json";
+    bool hasToml = fs::exists(toml), hasJson = fs::exists(json);
+    if (!fs::is_directory(c.projectDir)) {
+        diag.add(projectDir, 0, "", "is not a project directory");
+    } else if (hasToml && hasJson) {
+        diag.add("game.toml", 0, "", "a project has one manifest: game.toml or game.json, not both");
+    } else if (!hasToml && !hasJson) {
+        diag.add(projectDir, 0, "", "has no manifest (game.toml or game.json)");
+    } else if (loadDocument(hasToml ? toml : json, hasToml ? "game.toml" : "game.json", c.manifest, diag)) {
+        FieldReader top(c.manifest, diag, c.manifest.root, "");
+        // The archinym.
+        c.game.archinym = defaultArchinym;
+        if (const Json* g = c.manifest.root.is_object() && c.manifest.root.contains("general") ? &c.manifest.root["general"] : nullptr) {
+            FieldReader gr(c.manifest, diag, *g, "general");
+            if (auto a = gr.optText("archinym")) {
+                bool ok = !a->empty() && a->size() <= 8;
+                for (char ch : *a) ok = ok && ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_');
+                if (ok) c.game.archinym = *a;
+                else gr.error("archinym", "an archinym is 1 to 8 characters A-Z, 0-9 or _");
+            }
+        }
+        // Names first, so that anything may refer to anything.
+        const std::vector<std::pair<RefKind, std::string>> lists = {
+            {RefKind::hero, "heroes"}, {RefKind::item, "items"}, {RefKind::attack, "attacks"}, {RefKind::enemy, "enemies"},
+            {RefKind::formation, "formations"}, {RefKind::formationSet, "formationSets"}, {RefKind::textBox, "textBoxes"},
+            {RefKind::map, "maps"}, {RefKind::shop, "shops"}, {RefKind::vehicle, "vehicles"}, {RefKind::song, "songs"},
+            {RefKind::backdrop, "backdrops"}, {RefKind::tileset, "tilesets"}};
+        for (const auto& [kind, key] : lists)
+            c.collectNames(kind, c.manifest.root.contains(key) ? &c.manifest.root[key] : nullptr, key);
+        readPaletteAndFont(c, top);
+        readNames(c, top);
+        readGeneral(c, top);
+        readSongs(c, top);
+        readPictures(c, top);
+        readItems(c, top);
+        readHeroes(c, top);
+        readAttacks(c, top);
+        readEnemies(c, top);
+        readFormations(c, top);
+        readTextBoxes(c, top);
+        readShops(c, top);
+        readVehicles(c, top);
+        readMaps(c, top);
+        top.finish();
+        if (c.game.maps.empty()) diag.add(c.manifest.file, 0, "maps", "a game needs at least one map");
+        checkLinks(c);
+        // The picture limits that scripts may give heroes: battle and walkabout sets.
+        c.game.general.pictureLimit0 = static_cast<int>(c.game.sprites[0].size()) - 1;
+        c.game.general.pictureLimit1 = static_cast<int>(c.game.sprites[4].size()) - 1;
+        if (c.game.general.pictureLimit0 < 0) c.game.general.pictureLimit0 = 0;
+        if (c.game.general.pictureLimit1 < 0) c.game.general.pictureLimit1 = 0;
+        // The lump writers check what the manifest readers cannot see (such as clashing door links).
+        if (diag.ok()) {
+            authoring::Errors errors;
+            c.game.build(errors);
+            for (const auto& m : errors.messages) diag.add(c.manifest.file, 0, "", m);
+        }
+    }
+    game = std::move(c.game);
+    messages.insert(messages.end(), diag.messages.begin(), diag.messages.end());
+    return diag.ok();
+}
+
+bool buildProject(const std::string& projectDir, const std::string& outputPath, std::vector<std::string>& messages) {
+    authoring::GameFile game;
+    if (!loadProject(projectDir, game, messages, archinymFrom(outputPath))) return false;
+    authoring::Errors errors;
+    authoring::Archive archive = game.build(errors);
+    if (!errors.ok()) {
+        messages.insert(messages.end(), errors.messages.begin(), errors.messages.end());
+        return false;
+    }
+    authoring::Bytes bytes = archive.serialize();
+    const std::string temp = outputPath + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            messages.push_back(outputPath + ": cannot be written");
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            messages.push_back(outputPath + ": cannot be written");
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, outputPath, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        messages.push_back(outputPath + ": cannot be written (" + ec.message() + ")");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qx::build

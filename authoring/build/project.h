@@ -1,0 +1,21 @@
+// Turning a game project directory (a manifest game.toml or game.json with its pictures, maps and songs) into
+// one game file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lumps/game_file.h"
+
+namespace qx::build {
+
+// Reads the project into a game; every mistake is appended to messages ("file:line: field: reason").
+// False when there was any.
+bool loadProject(const std::string& projectDir, authoring::GameFile& game, std::vector<std::string>& messages,
+                 const std::string& defaultArchinym = "GAME");
+
+// Builds the project and writes the game file. Nothing is written when there is any mistake: the file is
+// written under a temporary name next to the output and renamed only when complete.
+bool buildProject(const std::string& projectDir, const std::string& outputPath, std::vector<std::string>& messages);
+
+}  // namespace qx::build

@@ -1,0 +1,207 @@
+// The manifest's tilesets, backdrops and maps.
+#include "build/maps.h"
+#include "build/sections.h"
+
+namespace qx::build {
+
+namespace {
+
+authoring::TileAnimPattern readPattern(BuildContext& c, FieldReader& r) {
+    authoring::TileAnimPattern p{};
+    p.base = r.integer("base", 0, 159, 0);
+    p.tagCondition = c.condition(r, "stopIf", 0);
+    forEachIn(c, r, "steps", 9, [&](FieldReader& s, int k) {
+        auto i = static_cast<std::size_t>(k);
+        p.ops[i] = c.choice(s, "op", {"restart", "up", "down", "right", "left", "wait", "ifTag"}, 0, 6, 0);
+        if (!s.has("op")) s.error("op", "missing (restart, up, down, right, left, wait, ifTag)");
+        if (p.ops[i] == 6) p.operands[i] = c.condition(s, "arg", 0);
+        else p.operands[i] = s.integer("arg", -32768, 32767, 0);
+    });
+    return p;
+}
+
+bool picture(BuildContext& c, FieldReader& r, Picture& out) {
+    auto file = r.optText("file");
+    if (!file) {
+        r.error("file", "missing (a 320 x 200 PNG picture)");
+        return false;
+    }
+    Image img;
+    if (!c.image(r, "file", *file, img)) return false;
+    std::string err;
+    if (!pictureFromImage(img, c.palette, out, err)) {
+        r.error("file", *file + ": " + err);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void readPictures(BuildContext& c, FieldReader& top) {
+    forEachEntry(c, top, "tilesets", 255, [&](FieldReader& r, int) {
+        r.get("name");
+        Picture p;
+        picture(c, r, p);
+        c.game.tilesets.push_back(p);
+        authoring::TileAnimation anim{};
+        forEachIn(c, r, "animations", 2, [&](FieldReader& a, int k) { anim.patterns[static_cast<std::size_t>(k)] = readPattern(c, a); });
+        c.game.tileAnimations.push_back(anim);
+    });
+    forEachEntry(c, top, "backdrops", 32767, [&](FieldReader& r, int) {
+        r.get("name");
+        Picture p;
+        picture(c, r, p);
+        c.game.backdrops.push_back(p);
+    });
+}
+
+namespace {
+
+void readNpcDefs(BuildContext& c, FieldReader& r, authoring::GameMap& m, NameTable& npcNames) {
+    forEachIn(c, r, "npcs", 100, [&](FieldReader& n, int d) {
+        authoring::NpcDef def{};
+        std::string name = n.text("name", 100);
+        if (!name.empty()) {
+            if (npcNames.byName.count(name)) n.error("name", "the name \"" + name + "\" is already used on this map");
+            npcNames.byName[name] = d;
+        }
+        std::tie(def.picture, def.palette) = c.sprite(n, "picture", "palette", 4);
+        def.moveType = c.choice(n, "moveType", {"stand", "wander", "pace", "rightTurns", "leftTurns", "randomTurns", "chase", "avoid"},
+                                0, 7, 0);
+        def.speed = n.integer("speed", 0, 20, 0);
+        def.textBox = c.ref(n, "textBox", RefKind::textBox, 0);
+        if (n.has("textBox") && def.textBox == 0 && n.get("textBox")->is_number_integer() && *n.get("textBox") == 0)
+            n.error("textBox", "text box 0 cannot be opened by an NPC (0 means none)");
+        def.facing = c.choice(n, "facing", {"face", "faceAndTurnBack", "keep"}, 0, 2, 0);
+        def.itemGiven = c.ref(n, "itemGiven", RefKind::item, -1) + 1;
+        def.pushType = c.choice(n, "pushType", {"none", "any", "upDown", "leftRight", "up", "right", "down", "left"}, 0, 7, 0);
+        def.activation = c.choice(n, "activation", {"use", "touch", "stepOn"}, 0, 2, 0);
+        def.appearTag1 = c.condition(n, "appearIf", 0);
+        def.appearTag2 = c.condition(n, "appearIf2", 0);
+        def.oneTimeId = n.integer("oneTimeId", 0, 999, 0);
+        def.script = n.integer("script", 0, 32767, 0);
+        def.scriptArg = n.integer("scriptArg", -32768, 32767, 0);
+        def.vehicle = c.ref(n, "vehicle", RefKind::vehicle, -1) + 1;
+        m.npcDefs.defs.push_back(def);
+    });
+    npcNames.count = static_cast<int>(m.npcDefs.defs.size());
+}
+
+}  // namespace
+
+void readMaps(BuildContext& c, FieldReader& top) {
+    forEachEntry(c, top, "maps", 1000, [&](FieldReader& r, int) {
+        authoring::GameMap m;
+        m.name = r.text("name", 39);
+        auto& h = m.header;
+        h.tileset = c.ref(r, "tileset", RefKind::tileset, 0);
+        h.music = c.ref(r, "music", RefKind::song, -1) + 1;
+        h.mapMenuAllowed = r.boolean("mapMenuAllowed", true) ? 1 : 0;
+        h.saveAllowed = r.boolean("saveAllowed", true) ? 1 : 0;
+        h.nameFrames = r.integer("nameFrames", 0, 32767, 0);
+        h.edgeMode = c.choice(r, "edgeMode", {"crop", "wrap", "tile"}, 0, 2, 0);
+        h.edgeTile = r.integer("edgeTile", 0, 255, 0);
+        h.autorunScript = r.integer("autorunScript", 0, 32767, 0);
+        h.autorunArg = r.integer("autorunArg", -32768, 32767, 0);
+        h.harmDamage = r.integer("harmDamage", -32768, 32767, 0);
+        h.harmFlash = r.integer("harmFlash", 0, 255, 0);
+        h.footOffset = r.integer("footOffset", -20, 20, 0);
+        h.afterBattleScript = r.integer("afterBattleScript", 0, 32767, 0);
+        h.battleScript = r.integer("battleScript", 0, 32767, 0);
+        h.stepScript = r.integer("stepScript", 0, 32767, 0);
+        h.keyScript = r.integer("keyScript", 0, 32767, 0);
+
+        NameTable npcNames;
+        readNpcDefs(c, r, m, npcNames);
+        c.npcNames = &npcNames;
+
+        MapLayers layers;
+        auto file = r.optText("file");
+        if (!file) r.error("file", "missing (the map file: a text map .toml or a Tiled map .json)");
+        else if (loadMapFile(c.fullPath(*file), *file, layers, c.diag)) {
+            m.tiles = authoring::TileLayer(layers.width, layers.height);
+            m.tiles.cells = layers.tiles;
+            m.pass = authoring::TileLayer(layers.width, layers.height);
+            m.pass.cells = layers.walls;
+            m.foes = authoring::TileLayer(layers.width, layers.height);
+            m.foes.cells = layers.foes;
+            // Foe legend values of a text map name formation sets.
+            std::map<std::string, int> resolved;
+            for (std::size_t i = 0; i < layers.foeRefs.size(); ++i) {
+                const Json& v = layers.foeRefs[i];
+                if (v.is_null() || v == "none") continue;
+                std::string key = v.dump();
+                if (!resolved.count(key)) {
+                    FieldReader fr(c.manifest, c.diag, Json::object(), r.path("file"));
+                    std::size_t before = c.diag.messages.size();
+                    int s = c.refValue(fr, "", v, RefKind::formationSet, -1);
+                    if (c.diag.messages.size() > before) c.diag.messages.back() = *file + ": foes: " + c.diag.messages.back();
+                    resolved[key] = s + 1;
+                }
+                m.foes.cells[i] = static_cast<std::uint8_t>(resolved[key]);
+            }
+            for (const auto& p : layers.placements) {
+                FieldReader pr(c.manifest, c.diag, Json::object(), r.path("file"));
+                int d = c.refValue(pr, "npc", p.npc, RefKind::npc, -1);
+                if (d >= 0) m.npcs.npcs.push_back({p.x, p.y, d + 1, p.direction, 0});
+            }
+            for (const auto& d : layers.doors) {
+                if (d.id >= 100) {
+                    c.diag.add(d.where, 0, "", "door " + std::to_string(d.id) + " out of range 0..99");
+                    continue;
+                }
+                if (static_cast<int>(m.doors.doors.size()) <= d.id) m.doors.doors.resize(static_cast<std::size_t>(d.id) + 1, {0, 0, false});
+                m.doors.doors[static_cast<std::size_t>(d.id)] = {d.x, d.y, true};
+            }
+            for (const auto& l : layers.links) {
+                FieldReader lr(c.manifest, c.diag, Json::object(), r.path("file"));
+                authoring::DoorLink link;
+                link.sourceDoor = l.door.is_number_integer() ? l.door.get<int>() : 0;
+                link.destinationMap = c.refValue(lr, "toMap", l.toMap, RefKind::map, 0);
+                link.destinationDoor = l.toDoor.is_number_integer() ? l.toDoor.get<int>() : 0;
+                link.tagCondition1 = c.conditionValue(lr, "if", l.cond1, 0);
+                link.tagCondition2 = c.conditionValue(lr, "if2", l.cond2, 0);
+                m.doorLinks.links.push_back(link);
+            }
+        }
+        forEachIn(c, r, "placements", 300, [&](FieldReader& p, int) {
+            authoring::NpcPlacement pl;
+            if (!p.has("npc")) p.error("npc", "missing");
+            pl.def = c.ref(p, "npc", RefKind::npc, 0) + 1;
+            pl.x = p.integer("x", 0, layers.width > 0 ? layers.width - 1 : 32767, 0);
+            pl.y = p.integer("y", 0, layers.height > 0 ? layers.height - 1 : 32767, 0);
+            if (const Json* dir = p.get("direction")) {
+                std::string err;
+                pl.direction = directionFromJson(*dir, err);
+                if (!err.empty()) p.error("direction", err);
+            }
+            m.npcs.npcs.push_back(pl);
+        });
+        forEachIn(c, r, "doors", 100, [&](FieldReader& d, int) {
+            int id = d.integer("id", 0, 99, static_cast<int>(m.doors.doors.size()));
+            int x = d.integer("x", 0, layers.width > 0 ? layers.width - 1 : 32767, 0);
+            int y = d.integer("y", 0, layers.height > 0 ? layers.height - 1 : 32767, 0);
+            if (static_cast<int>(m.doors.doors.size()) <= id) m.doors.doors.resize(static_cast<std::size_t>(id) + 1, {0, 0, false});
+            else if (m.doors.doors[static_cast<std::size_t>(id)].exists) d.error("id", "door " + std::to_string(id) + " is given twice");
+            m.doors.doors[static_cast<std::size_t>(id)] = {x, y, true};
+        });
+        forEachIn(c, r, "links", 100, [&](FieldReader& l, int) {
+            authoring::DoorLink link;
+            link.sourceDoor = l.integer("door", 0, 99, 0);
+            if (!l.has("toMap")) l.error("toMap", "missing");
+            link.destinationMap = c.ref(l, "toMap", RefKind::map, 0);
+            link.destinationDoor = l.integer("toDoor", 0, 99, 0);
+            link.tagCondition1 = c.condition(l, "if", 0);
+            link.tagCondition2 = c.condition(l, "if2", 0);
+            m.doorLinks.links.push_back(link);
+        });
+        c.npcNames = nullptr;
+        for (const auto& link : m.doorLinks.links)
+            if (link.sourceDoor >= static_cast<int>(m.doors.doors.size()) || !m.doors.doors[static_cast<std::size_t>(link.sourceDoor)].exists)
+                r.error("links", "a link leaves from door " + std::to_string(link.sourceDoor) + ", which this map does not have");
+        c.game.maps.push_back(m);
+    });
+}
+
+}  // namespace qx::build
