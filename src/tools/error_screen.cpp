@@ -8,6 +8,9 @@ namespace qx {
 
 int showError(Game& g, const std::string& message) {
     Platform& pf = g.pf;
+    // The screen may have been faded to black (start-up fades out before it loads the core
+    // lumps): show the error through the master palette so that it can be read.
+    setPalette(pf, g.masterPalette.data());
     showPage(pf, 0);
     centreBox(pf, 160, 100, 300, 180, 3, 0);
     setTextColours(pf, 15, 0);

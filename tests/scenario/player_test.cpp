@@ -1,0 +1,192 @@
+// The built player run headless on small games: what it shows, writes and exits with.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bitmap;
+using test::RunResult;
+using test::TempDir;
+
+// One scenario: a game file, a TEMP directory, an input script, a frame dump directory.
+struct Scenario : ::testing::Test {
+    TempDir dir;
+    std::string game = dir.file("test.rpg");
+    std::string temp = dir.file("temp");
+    std::string frames = dir.file("frames");
+
+    void SetUp() override {
+        fs::create_directory(temp);
+        fs::create_directory(frames);
+    }
+    RunResult play(const std::string& input, int frameCount, std::vector<std::string> extra = {}) {
+        test::writeTextFile(dir.file("input.txt"), input);
+        std::vector<std::string> args = {"--headless", "--seed", "1", "--input", dir.file("input.txt")};
+        if (frameCount >= 0) args.insert(args.end(), {"--frames", std::to_string(frameCount)});
+        args.insert(args.end(), {"--dump-frames", frames});
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(game);
+        return test::runPlayer(args, temp);
+    }
+    Bitmap frame(int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.bmp", n);
+        Bitmap b;
+        EXPECT_TRUE(test::readBitmap(frames + "/" + name, b)) << name;
+        return b;
+    }
+    int frameCount() { return static_cast<int>(test::listDir(frames).size()); }
+};
+
+// The title pattern: 20-pixel columns of colours 1..15.
+bool showsTitle(const Bitmap& b) {
+    if (b.width != 320 || b.height != 200) return false;
+    for (int y : {5, 100, 195}) {
+        if (b.pixel(10, y) == 0 || b.pixel(10, y) != b.pixel(19, y)) return false;
+        for (int col = 0; col < 14; ++col)
+            if (b.pixel(col * 20 + 10, y) == b.pixel(col * 20 + 30, y)) return false;
+    }
+    return true;
+}
+
+TEST_F(Scenario, TitleThenEnterShowsTheFirstMap) {
+    test::writeGame(test::defaultGame(), game);
+    RunResult r = play("30 tap ENTER\n", 140);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(frameCount(), 141);
+    EXPECT_TRUE(showsTitle(frame(25)));
+    Bitmap map = frame(140);
+    EXPECT_FALSE(showsTitle(map));
+    EXPECT_FALSE(map.blank());
+    // The clean exit removed the scratch directory.
+    EXPECT_TRUE(test::listDir(temp).empty());
+}
+
+TEST_F(Scenario, SameSeedAndInputGiveTheSameFrames) {
+    test::writeGame(test::defaultGame(), game);
+    const std::string input = "10 tap ENTER\n30 hold RIGHT 10\n45 tap F5\n";
+    ASSERT_EQ(play(input, 70).status, 0);
+    std::vector<std::string> first;
+    for (const std::string& f : test::listDir(frames)) first.push_back(test::readBytes(frames + "/" + f));
+    fs::remove_all(frames);
+    fs::create_directory(frames);
+    ASSERT_EQ(play(input, 70).status, 0);
+    std::vector<std::string> second;
+    for (const std::string& f : test::listDir(frames)) second.push_back(test::readBytes(frames + "/" + f));
+    ASSERT_EQ(first.size(), 71u);
+    EXPECT_TRUE(first == second);
+}
+
+TEST_F(Scenario, F12WritesNumberedScreenshots) {
+    test::writeGame(test::defaultGame(), game);
+    const std::string shots = dir.file("shots");
+    fs::create_directory(shots);
+    RunResult r = play("10 tap ENTER\n100 tap F12\n102 tap F12\n", 105, {"--screenshot-dir", shots});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(test::listDir(shots), (std::vector<std::string>{"test0.bmp", "test1.bmp"}));
+    const std::string bytes = test::readBytes(shots + "/test0.bmp");
+    ASSERT_EQ(bytes.size(), 192054u);
+    Bitmap b;
+    ASSERT_TRUE(test::readBitmap(shots + "/test0.bmp", b));
+    auto le32 = [&](int at) {
+        return static_cast<std::uint32_t>(b.header[at]) | b.header[at + 1] << 8 | b.header[at + 2] << 16 |
+               static_cast<std::uint32_t>(b.header[at + 3]) << 24;
+    };
+    EXPECT_EQ(le32(2), 192054u);
+    EXPECT_EQ(le32(10), 54u);
+    EXPECT_EQ(le32(18), 320u);
+    EXPECT_EQ(le32(22), 200u);
+    EXPECT_EQ(b.header[28], 24);
+    EXPECT_FALSE(b.blank());
+    // Nothing next to the game file.
+    EXPECT_FALSE(fs::exists(dir.file("test0.bmp")));
+}
+
+TEST_F(Scenario, MissingGeneralDataShowsTheErrorScreen) {
+    test::writeGame(test::defaultGame(), game, {".gen"});
+    RunResult r = play("20 tap ESC\n", -1);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(test::listDir(temp).size(), 1u);
+    const std::string scratch = temp + "/" + test::listDir(temp)[0];
+    EXPECT_NE(r.err.find("general data missing from " + scratch + "/playing.tmp/TEST"), std::string::npos) << r.err;
+    // The working directory stays after an Escape.
+    EXPECT_TRUE(fs::exists(scratch + "/playing.tmp/TEST.MAS"));
+    ASSERT_GE(frameCount(), 15);
+    Bitmap shown = frame(15);
+    EXPECT_FALSE(shown.blank());
+    EXPECT_FALSE(showsTitle(shown));
+}
+
+TEST_F(Scenario, AnyOtherKeyOnTheErrorScreenGoesOn) {
+    test::writeGame(test::defaultGame(), game, {".gen"});
+    RunResult r = play("5 tap SPACE\n", 60);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(test::listDir(temp).empty());
+}
+
+TEST_F(Scenario, EmergencyExitFromTheMap) {
+    test::writeGame(test::defaultGame(), game);
+    RunResult r = play("10 tap ENTER\n80 down PGUP\n80 down PGDN\n82 tap ESC\n", -1);
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Frame 82 sees the Escape and ends the program before it ends itself.
+    EXPECT_EQ(frameCount(), 82);
+    EXPECT_TRUE(test::listDir(temp).empty());
+}
+
+TEST_F(Scenario, VersionNoticesWaitForAKey) {
+    for (int version : {4, 6}) {
+        auto g = test::defaultGame();
+        g.general.fileVersion = version;
+        test::writeGame(g, game);
+        fs::remove_all(frames);
+        fs::create_directory(frames);
+        RunResult r = play("8 tap A\n", 12);
+        ASSERT_EQ(r.status, 0) << r.err;
+        // Frames 0..7 wait on the notice; the title follows.
+        Bitmap notice = frame(7);
+        EXPECT_FALSE(notice.blank()) << version;
+        EXPECT_FALSE(showsTitle(notice)) << version;
+    }
+}
+
+TEST(PlayerCommandLine, ExitStatuses) {
+    TempDir dir;
+    test::writeTextFile(dir.file("empty.rpg"), "");
+    test::writeTextFile(dir.file("input.txt"), "0 frobnicate A\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // part of stderr ("" = stderr may be empty)
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, ""},
+        {{"--version"}, 0, ""},
+        {{"--headless", "--bogus", "x.rpg"}, 2, "bogus"},
+        {{"--headless", "--frames"}, 2, "frames"},
+        {{"--headless", "--input", dir.file("input.txt"), dir.file("empty.rpg")}, 2, "input.txt"},
+        {{"--headless", dir.file("missing.rpg")}, 1, "missing.rpg"},
+        {{"--headless", dir.file("empty.rpg")}, 1, "empty"},
+        {{"--headless", dir.file("input.txt")}, 1, "input.txt"},
+        {{"--headless"}, 1, "no game file given"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = test::runPlayer(c.args, dir.path);
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        EXPECT_EQ(r.status, c.status) << line << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << line << r.err;
+        if (c.status == 1) {
+            EXPECT_EQ(test::listDir(dir.path).size(), 2u) << "scratch directory left by " << line;
+        }
+    }
+    EXPECT_NE(test::runPlayer({"--help"}).out.find("--headless"), std::string::npos);
+    EXPECT_NE(test::runPlayer({"--version"}).out.find("quendrix"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qx
