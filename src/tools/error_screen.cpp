@@ -6,6 +6,24 @@
 
 namespace qx {
 
+namespace {
+constexpr std::size_t kLineChars = 37;  // what fits inside the box
+
+// A message too long for one line of the box goes on two, centred: its start, and its end (which
+// names the missing lump) shortened in front when it does not fit either.
+void drawMessage(Platform& pf, const std::string& message) {
+    if (message.size() <= kLineChars) {
+        drawText(pf, message, centreTextX(message, 160), 20, 0);
+        return;
+    }
+    std::string first = message.substr(0, kLineChars);
+    std::string rest = message.substr(kLineChars);
+    if (rest.size() > kLineChars) rest = "..." + rest.substr(rest.size() - (kLineChars - 3));
+    drawText(pf, first, centreTextX(first, 160), 20, 0);
+    drawText(pf, rest, centreTextX(rest, 160), 28, 0);
+}
+}  // namespace
+
 int showError(Game& g, const std::string& message) {
     Platform& pf = g.pf;
     // The screen may have been faded to black (start-up fades out before it loads the core
@@ -14,7 +32,7 @@ int showError(Game& g, const std::string& message) {
     showPage(pf, 0);
     centreBox(pf, 160, 100, 300, 180, 3, 0);
     setTextColours(pf, 15, 0);
-    drawText(pf, message, centreTextX(message, 160), 20, 0);
+    drawMessage(pf, message);
     setTextColours(pf, 7, 0);
     drawText(pf, "Press ESC to cleanly close QUENDRIX", 15, 40, 0);
     drawText(pf, "or any other key to ignore the", 15, 50, 0);

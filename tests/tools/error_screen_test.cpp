@@ -47,7 +47,18 @@ TEST(ErrorScreen, AnyKeyButEscapeGoesOnWithItsScanCode) {
     EXPECT_GT(countColour(g, 0, 50, 11, 189), 40000);
     EXPECT_GT(countColour(g, 0, 60, 10, 190), 600);
     EXPECT_GT(countColour(g, 0, 15, 20, 27), 50);
+    EXPECT_EQ(countColour(g, 0, 15, 28, 35), 0);
     EXPECT_GT(countColour(g, 0, 7, 40, 67), 200);
+}
+
+TEST(ErrorScreen, ALongMessageStaysReadableOnTwoLines) {
+    TempDir dir;
+    HeadlessGame hg("1 tap A\n", dir);
+    Game& g = *hg.game;
+    bindRomFont(g);
+    showError(g, "general data missing from /tmp/quendrix-abcdef/playing.tmp/TEST");
+    EXPECT_GT(countColour(g, 0, 15, 20, 27), 100);
+    EXPECT_GT(countColour(g, 0, 15, 28, 35), 100);
 }
 
 TEST(ErrorScreen, EscapeEndsWithTheMessage) {
