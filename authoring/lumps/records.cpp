@@ -1,5 +1,7 @@
 #include "lumps/records.h"
 
+#include <algorithm>
+
 #include "lumps/record_writer.h"
 
 namespace qx::authoring {
@@ -195,7 +197,7 @@ Bytes encodeShop(const ShopDef& s, Errors& errors, const std::string& where) {
     RecordWriter r(40, errors, where);
     r.wordText(0, 1, "name", s.name, 15);
     if (s.stock.size() > 50) r.check.fail("stock", std::to_string(s.stock.size()) + " entries, at most 50");
-    r.word(16, "lastStockEntry", s.stock.empty() ? 0 : static_cast<long long>(s.stock.size()) - 1, 0, 49);
+    r.word(16, "lastStockEntry", s.stock.empty() ? 0 : static_cast<long long>(std::min<std::size_t>(s.stock.size(), 50)) - 1, 0, 49);
     r.word(17, "services", s.services, 0, 255);
     r.word(18, "innPrice", s.innPrice, 0, kWordMax);
     r.word(19, "innScript", s.innScript, 0, kWordMax);
