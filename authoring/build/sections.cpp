@@ -20,6 +20,7 @@ void forEachIn(BuildContext& c, FieldReader& parent, const std::string& key, std
             continue;
         }
         each(r, static_cast<int>(i));
+        r.get("name");  // every entry may carry a name to be referred to by
         r.finish();
     }
 }
