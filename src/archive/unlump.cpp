@@ -3,8 +3,10 @@
 #include "archive/unlump.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <vector>
@@ -17,12 +19,12 @@ namespace {
 constexpr int kMaxNameChars = 12;
 constexpr std::size_t kEntryHeadBytes = 18;  // the longest name, its NUL and the size
 
-// Read up to n bytes, continuing after interrupted or partial reads; returns the count read
-// (less than n only at the end of the file or on an error).
-std::size_t readUpTo(int fd, std::uint8_t* dst, std::size_t n) {
+// Read up to n bytes at `offset`, continuing after interrupted or partial reads; returns the count
+// read (less than n only at the end of the file or on an error).
+std::size_t readUpTo(int fd, std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
-        ssize_t got = ::read(fd, dst + done, n - done);
+        ssize_t got = ::pread(fd, dst + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
@@ -30,34 +32,42 @@ std::size_t readUpTo(int fd, std::uint8_t* dst, std::size_t n) {
     return done;
 }
 
-void writeAll(int fd, const std::uint8_t* src, std::size_t n) {
+// Returns the count written (short when the disk is full or similar).
+std::size_t writeAll(int fd, const std::uint8_t* src, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
         ssize_t put = ::write(fd, src + done, n - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;  // disk full or similar: the lump is simply shorter
+        if (put <= 0) break;
         done += static_cast<std::size_t>(put);
     }
+    return done;
 }
 
-// Copy one lump's data: the remainder first, then whole blocks. A read that comes back short has
-// reached the end of the archive; nothing more can follow.
-void copyLumpData(int in, int out, std::uint32_t size, std::uint8_t* staging) {
+// Copy one lump's data from `offset` on: the remainder first, then whole blocks, each read into
+// the staging buffer and written with the count actually read. A read that comes back short has
+// reached the end of the archive; nothing more can follow. Returns the count of bytes read.
+std::uint64_t copyLumpData(int in, std::uint64_t offset, int out, std::uint32_t size, std::uint8_t* staging,
+                           std::uint64_t& written) {
     std::size_t remainder = size % kUnpackBlockBytes;
     std::uint32_t blocks = size / kUnpackBlockBytes;
-    std::size_t got = readUpTo(in, staging, remainder);
-    writeAll(out, staging, got);
-    if (got < remainder) return;
+    std::size_t got = readUpTo(in, offset, staging, remainder);
+    std::uint64_t read = got;
+    written += writeAll(out, staging, got);
+    if (got < remainder) return read;
     for (std::uint32_t b = 0; b < blocks; ++b) {
-        got = readUpTo(in, staging, kUnpackBlockBytes);
-        writeAll(out, staging, got);
-        if (got < kUnpackBlockBytes) return;
+        got = readUpTo(in, offset + read, staging, kUnpackBlockBytes);
+        read += got;
+        written += writeAll(out, staging, got);
+        if (got < kUnpackBlockBytes) break;
     }
+    return read;
 }
 
-bool skipTo(int fd, std::uint64_t position) {
-    return ::lseek(fd, static_cast<off_t>(position), SEEK_SET) != static_cast<off_t>(-1);
-}
+// Large lumps are sized before they are written (the file system then lays them out in one go,
+// which keeps the unpacking at file-copy speed); never beyond what the archive holds, and cut
+// back to what was written afterwards.
+constexpr std::uint32_t kPresizeBytes = 65536;
 
 // The shared unpacking loop; `pattern` null unpacks every lump.
 void unpackLumps(const std::string& archivePath, const std::string* pattern, const std::string& destPrefix,
@@ -70,10 +80,12 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
     }
     int in = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return;
+    struct stat st {};
+    std::uint64_t archiveBytes = ::fstat(in, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     std::uint64_t position = 0;
     for (;;) {
         std::uint8_t head[kEntryHeadBytes] = {};
-        std::size_t got = readUpTo(in, head, kEntryHeadBytes);
+        std::size_t got = readUpTo(in, position, head, kEntryHeadBytes);
         if (got == 0) break;
         std::size_t nul = 0;
         while (nul < got && nul <= static_cast<std::size_t>(kMaxNameChars) && head[nul] != 0) ++nul;
@@ -85,8 +97,6 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
         std::uint32_t low = head[nul + 3] | (head[nul + 4] << 8);
         std::uint32_t size = (high << 16) | low;
         std::uint64_t dataStart = position + nul + 5;
-        std::uint64_t next = dataStart + size;
-        if (!skipTo(in, dataStart)) break;
         bool wanted = pattern == nullptr || lumpNameMatches(*pattern, name);
         int out = -1;
         if (wanted) {
@@ -94,15 +104,18 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
             out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         }
         if (out < 0) {
-            if (!skipTo(in, next)) break;
-        } else {
-            copyLumpData(in, out, size, staging);
-            ::close(out);
-            off_t now = ::lseek(in, 0, SEEK_CUR);
-            if (now < 0) break;
-            next = static_cast<std::uint64_t>(now);  // a short read leaves the position at the end
+            position = dataStart + size;  // skipped
+            continue;
         }
-        position = next;
+        std::uint64_t held = dataStart < archiveBytes ? archiveBytes - dataStart : 0;
+        std::uint64_t presized = size >= kPresizeBytes ? std::min<std::uint64_t>(size, held) : 0;
+        if (presized > 0 && ::ftruncate(out, static_cast<off_t>(presized)) != 0) presized = 0;
+        std::uint64_t written = 0;
+        position = dataStart + copyLumpData(in, dataStart, out, size, staging, written);
+        if (presized > 0 && written != presized && ::ftruncate(out, static_cast<off_t>(written)) != 0) {
+            // nothing more can be done about a file that cannot be cut back
+        }
+        ::close(out);
     }
     ::close(in);
 }

@@ -151,11 +151,14 @@ TEST_F(Unlump, DamagedArchivesEndWithoutHanging) {
     appendEntry(huge, "B", {5, 6, 7}, 0xFFFFFFFFu);
     Bytes longer;
     appendEntry(longer, "B", {5, 6, 7}, 40000);
+    Bytes largeCut;
+    appendEntry(largeCut, "B", patterned(70000), 200000);
     const std::vector<Case> cases = {
         {"name without NUL at the end", with({'B', 'C'}), {"A"}, {}},
         {"size field cut short", with({'B', 0, 0, 0}), {"A", "B"}, {}},
         {"stated size past the end", with(longer), {"A", "B"}, {5, 6, 7}},
         {"stated size 4 GB", with(huge), {"A", "B"}, {5, 6, 7}},
+        {"large lump cut short", with(largeCut), {"A", "B"}, patterned(70000)},
         {"trailing NUL bytes", with({0, 0, 0}), {"A"}, {}},
     };
     for (const auto& c : cases) {
