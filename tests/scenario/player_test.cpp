@@ -138,6 +138,14 @@ TEST_F(Scenario, EmergencyExitFromTheMap) {
     EXPECT_TRUE(test::listDir(temp).empty());
 }
 
+TEST_F(Scenario, CancelOnTheTitleEndsAGameNamedOnTheCommandLine) {
+    test::writeGame(test::defaultGame(), game);
+    RunResult r = play("20 tap ESC\n", -1);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(frameCount(), 20);
+    EXPECT_TRUE(test::listDir(temp).empty());
+}
+
 TEST_F(Scenario, VersionNoticesWaitForAKey) {
     for (int version : {4, 6}) {
         auto g = test::defaultGame();
@@ -173,6 +181,7 @@ TEST(PlayerCommandLine, ExitStatuses) {
         {{"--headless", dir.file("empty.rpg")}, 1, "empty"},
         {{"--headless", dir.file("input.txt")}, 1, "input.txt"},
         {{"--headless"}, 1, "no game file given"},
+        {{"--headless", "-KEYONLY"}, 1, "no game file given"},
     };
     for (const Case& c : cases) {
         RunResult r = test::runPlayer(c.args, dir.path);
