@@ -1,0 +1,108 @@
+// The window backend on SDL's display-less drivers: keys arrive as set-1 codes at the next frame,
+// closing the window is the clean exit, and the audio callback's output reaches --audio-out.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "platform/sdl/sdl_keys.h"
+#include "runtime_fixture.h"
+
+namespace qx {
+namespace {
+
+TEST(RuntimeSdlKeys, EveryNamedKeyHasAPhysicalKey) {
+    std::set<int> reachable;
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) reachable.insert(scanCodeFromSdl(s));
+    for (int code = 1; code < 128; ++code)
+        if (!keyNameFromCode(code).empty()) {
+            EXPECT_TRUE(reachable.count(code)) << keyNameFromCode(code);
+        }
+    // The separate arrow and editing keys give their keypad twins' codes.
+    struct Case {
+        SDL_Scancode sdl;
+        int code;
+    };
+    for (const Case& c : {Case{SDL_SCANCODE_UP, 72}, {SDL_SCANCODE_KP_8, 72}, {SDL_SCANCODE_LEFT, 75}, {SDL_SCANCODE_RIGHT, 77},
+                          {SDL_SCANCODE_DOWN, 80}, {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_PAGEDOWN, 81},
+                          {SDL_SCANCODE_DELETE, 83}, {SDL_SCANCODE_RCTRL, 29}, {SDL_SCANCODE_RALT, 56},
+                          {SDL_SCANCODE_KP_ENTER, 28}, {SDL_SCANCODE_F12, 88}})
+        EXPECT_EQ(scanCodeFromSdl(c.sdl), c.code) << SDL_GetScancodeName(c.sdl);
+    EXPECT_EQ(scanCodeFromSdl(SDL_SCANCODE_PRINTSCREEN), 0);
+}
+
+void pushKey(SDL_Scancode s, bool down, bool repeat = false) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.type = ev.type;
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.repeat = repeat ? 1 : 0;
+    ev.key.keysym.scancode = s;
+    SDL_PushEvent(&ev);
+}
+
+TEST(RuntimeSdlBackend, KeysFramesCloseAndAudio) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    std::unique_ptr<Backend> backend = makeSdlBackend(DisplayOptions{}, error);
+    if (!backend) GTEST_SKIP() << "SDL has no display-less driver here: " << error;
+    test::HeadlessPlatform dirs;  // only for its temporary directory
+    const std::string dir = dirs.tempDir();
+    Platform pf;
+    pf.backend = backend.get();
+    RunOptions o;
+    o.audioOut = dir + "/music.wav";
+    o.recordFile = dir + "/rec.txt";
+    ASSERT_TRUE(setUpHarness(pf, o, error)) << error;
+    struct Tone : AudioSource {
+        void render(std::int16_t* out, int n, int) override { std::fill(out, out + 2 * n, std::int16_t{500}); }
+    } tone;
+    backend->setAudioSource(&tone);
+    enterPlanarVideo(pf);
+    Word flag[1];
+    auto frame = [&] {
+        startFrameTimer(pf, flag, kFrameUnits);
+        takeKeySnapshot(pf);
+        readControls(pf);
+        showPage(pf, 0);
+        awaitFrameTimer(pf);
+    };
+    // What arrives while frame k runs enters the key table when frame k + 1 starts.
+    auto seen = [&] {
+        frame();
+        return pf.input.snapshot[scan::Up] & 3;
+    };
+    pushKey(SDL_SCANCODE_UP, true);
+    EXPECT_EQ(seen(), 0);
+    EXPECT_EQ(seen(), 3);
+    pushKey(SDL_SCANCODE_UP, true, true);  // the system's auto-repeat
+    EXPECT_EQ(seen(), 1);
+    EXPECT_EQ(seen(), 3);
+    pushKey(SDL_SCANCODE_UP, false);
+    EXPECT_EQ(seen(), 1);
+    EXPECT_EQ(seen(), 0);
+    pushKey(SDL_SCANCODE_UP, true);
+    pushKey(SDL_SCANCODE_UP, false);
+    EXPECT_EQ(seen(), 0);
+    EXPECT_EQ(seen(), 2);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_THROW(frame(), ExitRequest);
+    EXPECT_NO_THROW(frame());  // the clean exit's waits are not interrupted again
+    backend->setAudioSource(nullptr);
+    finishHarness(pf);
+    backend.reset();
+    // The repeated press is not recorded: a replay repeats held keys by itself.
+    std::ifstream rec(o.recordFile);
+    const std::string text{std::istreambuf_iterator<char>(rec), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("\n1 down UP\n5 up UP\n7 down UP\n7 up UP\n"), std::string::npos) << text;
+    EXPECT_GE(std::filesystem::file_size(o.audioOut), 44u);
+}
+
+}  // namespace
+}  // namespace qx
