@@ -155,12 +155,16 @@ bool writeWholeFile(const std::string& path, const Bytes& data, Errors& errors) 
     return true;
 }
 
-Bytes memoryImage(const Bytes& data) {
+Bytes memoryImage(const Bytes& data, Errors* errors, const std::string& where) {
+    if (data.size() > 65535) {
+        if (errors) errors->add(where, "", std::to_string(data.size()) + " bytes do not fit a memory image (65535 at most)");
+        return memoryImage(Bytes(data.begin(), data.begin() + 65535));
+    }
     Bytes out(7 + data.size());
     out[0] = 0xFD;
     putWord(out, 1, kImageSegment);
     putWord(out, 3, 0);
-    putWord(out, 5, static_cast<int>(data.size() & 0xFFFF));
+    putWord(out, 5, static_cast<int>(data.size()));
     std::copy(data.begin(), data.end(), out.begin() + 7);
     return out;
 }

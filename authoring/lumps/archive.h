@@ -56,7 +56,8 @@ bool writeWholeFile(const std::string& path, const Bytes& data, Errors& errors);
 
 // Memory image: 0xFD, segment, offset, length (little-endian words), then the data (at most 65535 bytes).
 constexpr std::uint16_t kImageSegment = 0x9999;
-Bytes memoryImage(const Bytes& data);
+// Longer data is cut to 65535 bytes and reported to errors when given.
+Bytes memoryImage(const Bytes& data, Errors* errors = nullptr, const std::string& where = "memory image");
 // Splits a memory image; returns false with a reason when the header is short or the length is wrong.
 // A file longer than its header says is accepted (the extra bytes are ignored) unless exact is set.
 bool parseMemoryImage(const Bytes& image, Bytes& data, std::string& why, bool exact = false);

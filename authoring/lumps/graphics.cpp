@@ -52,9 +52,8 @@ Bytes encodeSpritePalettes(const SpritePalettes& p, Errors& errors) {
     }
     if (!p.oldLayout) return data;
     // The old layout is one memory image; its first word must not read as the 4444 mark.
-    if (data.size() > 65535) errors.add("sprite palettes", "palettes", "too many palettes for the old layout");
     if (getWord(data, 0) == 4444) errors.add("sprite palettes", "palettes", "old layout would start with 4444");
-    return memoryImage(data);
+    return memoryImage(data, &errors, "sprite palettes");
 }
 
 SpritePalettes defaultSpritePalettes() {

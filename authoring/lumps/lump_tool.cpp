@@ -17,6 +17,7 @@ std::vector<std::string> listArchive(const ArchiveContents& contents) {
 
 bool lumpNameMatches(const std::string& patternIn, const std::string& name) {
     std::string pattern = upperCase(patternIn);
+    if (pattern.empty()) return true;
     std::size_t n = 0;
     for (std::size_t p = 0; p < pattern.size(); ++p) {
         char c = pattern[p];

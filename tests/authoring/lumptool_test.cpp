@@ -1,0 +1,246 @@
+// The lump tool: extraction stays inside its directory, packing order, and the game checks.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "archive/scratch_dir.h"
+#include "lumps/game_file.h"
+#include "lumps/lump_tool.h"
+
+using namespace qx::authoring;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Archive bytes written entry by entry, so that names the writer refuses can be made.
+Bytes rawArchive(const std::vector<std::pair<std::string, Bytes>>& entries) {
+    Bytes out;
+    for (const auto& [name, data] : entries) {
+        out.insert(out.end(), name.begin(), name.end());
+        out.push_back(0);
+        auto n = static_cast<std::uint32_t>(data.size());
+        Bytes size = {static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n),
+                      static_cast<std::uint8_t>(n >> 8)};
+        out.insert(out.end(), size.begin(), size.end());
+        out.insert(out.end(), data.begin(), data.end());
+    }
+    return out;
+}
+
+std::vector<std::string> filesUnder(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(fs::relative(e.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Archive defaultArchive() {
+    Errors errors;
+    Archive a = GameFile("CHK").build(errors);
+    EXPECT_TRUE(errors.ok()) << errors.text();
+    return a;
+}
+
+bool hasProblem(const std::vector<std::string>& problems, const std::string& part) {
+    for (const auto& p : problems)
+        if (p.find(part) != std::string::npos) return true;
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+};
+
+ToolRun runTool(const std::string& args) {
+    ToolRun r;
+    std::string cmd = std::string(QX_LUMP_TOOL) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+}  // namespace
+
+TEST(LumpTool, ExtractNeverWritesOutsideTheDirectory) {
+    qx::test::ScratchDir dir;
+    fs::create_directory(dir / "out");
+    const Bytes bytes = rawArchive({{"GOOD", {1}},
+                                    {"A/B", {2}},
+                                    {"/ABS", {3}},
+                                    {"A\\B", {4}},
+                                    {std::string("X\x01Y"), {5}},
+                                    {"GOOD2", {6}},
+                                    {"..", {7}},  // ends the archive: nothing after it is read
+                                    {"LATE", {8}}});
+    Errors errors;
+    int written = extractLumps(readArchive(bytes), {}, dir / "out", errors);
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(filesUnder(dir.path()), (std::vector<std::string>{"out", "out/GOOD", "out/GOOD2"}));
+    EXPECT_FALSE(fs::exists("/ABS"));
+    // One message per refused name and one for the damage.
+    EXPECT_EQ(errors.count(), 5u) << errors.text();
+    EXPECT_NE(errors.text().find("damaged at offset"), std::string::npos) << errors.text();
+}
+
+TEST(LumpTool, ExtractByPatternAndPackInPlayerOrder) {
+    qx::test::ScratchDir dir;
+    Archive a = defaultArchive();
+    Errors errors;
+    fs::create_directory(dir / "some");
+    EXPECT_EQ(extractLumps(readArchive(a.serialize()), {"*.pt?", "chk.gen"}, dir / "some", errors), 8);
+    EXPECT_TRUE(fs::exists(dir / "some/CHK.PT6"));
+    EXPECT_TRUE(fs::exists(dir / "some/CHK.GEN"));
+    EXPECT_FALSE(fs::exists(dir / "some/CHK.MAS"));
+
+    fs::create_directory(dir / "all");
+    EXPECT_EQ(extractLumps(readArchive(a.serialize()), {}, dir / "all", errors), static_cast<int>(a.entries.size()));
+    Archive packed = packDirectory(dir / "all", errors);
+    ASSERT_TRUE(errors.ok()) << errors.text();
+    ASSERT_EQ(packed.entries.size(), a.entries.size());
+    EXPECT_EQ(packed.entries[0].name, "ARCHINYM.LMP");
+    for (std::size_t i = 2; i < packed.entries.size(); ++i) EXPECT_LT(packed.entries[i - 1].name, packed.entries[i].name);
+    for (const auto& e : a.entries) {
+        const ArchiveEntry* p = packed.find(e.name);
+        ASSERT_NE(p, nullptr) << e.name;
+        EXPECT_EQ(p->data, e.data) << e.name;
+    }
+    std::ofstream(dir / "all/NOT A LUMP.TXT") << "x";
+    Errors bad;
+    packDirectory(dir / "all", bad);
+    EXPECT_EQ(bad.count(), 1u) << bad.text();
+}
+
+TEST(LumpTool, PatternsFollowThePlayersRules) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"browse.txt", "BROWSE.TXT", true}, {"browse.txt", "browse.txt", false}, {"*.GEN", "ABC.GEN", true},
+        {"A*", "ABC", true},                {"A*", "ABC.GEN", false},            {"?BC", "ABC", true},
+        {"?", ".", false},                  {"", "ANY", true},                   {"ABC", "ABCD", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lumpNameMatches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(LumpTool, CheckFindsEachKindOfProblem) {
+    struct Case {
+        const char* expect;
+        std::function<void(GameFile&)> changeGame;       // before building
+        std::function<void(Archive&)> changeArchive;     // after building
+    };
+    auto replace = [](const char* name, Bytes data) {
+        return [=](Archive& a) {
+            Errors e;
+            a.add(name, data, e);
+        };
+    };
+    auto remove = [](const char* name) {
+        return [=](Archive& a) { std::erase_if(a.entries, [&](const ArchiveEntry& e) { return e.name == name; }); };
+    };
+    const std::function<void(GameFile&)> none = [](GameFile&) {};
+    const Case cases[] = {
+        {"CHK.GEN: missing", none, remove("CHK.GEN")},
+        {"CHK.T00: missing (map 0)", none, remove("CHK.T00")},
+        {"CHK.MAS: holds 4 data bytes", none, replace("CHK.MAS", memoryImage({1, 2, 3, 4}))},
+        {"CHK.FNT: memory image says", none, replace("CHK.FNT", Bytes{0xFD, 0, 0, 0, 0, 0xFF, 0x07, 1})},
+        {"CHK.DT0: 637 bytes is not a whole number of 636-byte records", none, replace("CHK.DT0", Bytes(637, 0))},
+        {"CHK.PAL: header names palettes 0..4", none, replace("CHK.PAL", [] { Bytes p(32, 0); putWord(p, 0, 4444); putWord(p, 2, 4); return p; }())},
+        {"general data: startMap 3 is not 0..maxMap 0", none,
+         [](Archive& a) {
+             Errors e;
+             Bytes gen = encodeGeneral(GeneralSettings{}, e);
+             putWord(gen, 7 + 2 * 104, 3);  // startMap past maxMap 0
+             a.add("CHK.GEN", gen, e);
+         }},
+        {"general data: start position 20,0 is outside the start map", [](GameFile& g) { g.general.startX = 20; }, nullptr},
+        {"map 0: tileset 1 names tileset 1, which does not exist", [](GameFile& g) { g.maps = {defaultMap()}; g.maps[0].header.tileset = 1; }, nullptr},
+        {"map 0 NPC definition 0: palette 3 names palette 3", [](GameFile& g) {
+             g.maps = {defaultMap()}; g.maps[0].npcDefs.defs.resize(1); g.maps[0].npcDefs.defs[0].palette = 3; }, nullptr},
+        {"map 0 NPC definition 0: picture 2 names .pt4 picture 2", [](GameFile& g) {
+             g.maps = {defaultMap()}; g.maps[0].npcDefs.defs.resize(1); g.maps[0].npcDefs.defs[0].picture = 2; }, nullptr},
+        {"map 0 NPC 0: stands outside the map", [](GameFile& g) {
+             g.maps = {defaultMap(4, 4)}; g.maps[0].npcs.npcs.push_back({4, 0, 1, 0, 0}); }, nullptr},
+        {"map 0 door link 0: destination map 5 is not 0..0", [](GameFile& g) {
+             g.maps = {defaultMap()}; g.maps[0].doors.doors.push_back({1, 1, true});
+             g.maps[0].doorLinks.links.push_back({0, 0, 5, 0, 0}); }, nullptr},
+        {"map 0 door link 0: destination door 3 does not exist on map 0", [](GameFile& g) {
+             g.maps = {defaultMap()}; g.maps[0].doors.doors.push_back({1, 1, true});
+             g.maps[0].doorLinks.links.push_back({0, 3, 0, 0, 0}); }, nullptr},
+        {"CHK.E00: names formation set 4", [](GameFile& g) { g.maps = {defaultMap()}; g.maps[0].foes.at(0, 0) = 5; }, nullptr},
+        {"hero 0: defaultWeapon 3 names item 3", [](GameFile& g) { g.heroes = {defaultHero()}; g.heroes[0].defaultWeapon = 3; }, nullptr},
+        {"text box 0: followUp 2 names text box 2", [](GameFile& g) {
+             g.textBoxes.resize(1); g.textBoxes[0].followCondition = -1; g.textBoxes[0].followUp = 2; }, nullptr},
+        {"text box 0: insteadTarget names script 7", [](GameFile& g) {
+             g.textBoxes.resize(1); g.textBoxes[0].insteadCondition = 5; g.textBoxes[0].insteadTarget = -7; }, nullptr},
+        {"formation 0: enemy 1 names enemy 1", [](GameFile& g) { g.formations.resize(1); g.formations[0].slots[0].enemy = 2; }, nullptr},
+        {"general data: script 9 does not exist", [](GameFile& g) { g.general.newGameScript = 9; }, nullptr},
+        {"CHK.VKP: script lump \"X.VKX\" is not named number.VKX", none,
+         replace("CHK.VKP", rawArchive({{"X.VKX", {4, 0, 0, 0}}}))},
+    };
+    for (const auto& c : cases) {
+        GameFile g("CHK");
+        c.changeGame(g);
+        Errors errors;
+        Archive a = g.build(errors);
+        ASSERT_TRUE(errors.ok()) << c.expect << ": " << errors.text();
+        if (c.changeArchive) c.changeArchive(a);
+        std::vector<std::string> problems = checkGame(readArchive(a.serialize()));
+        EXPECT_TRUE(hasProblem(problems, c.expect)) << c.expect << "\n got:\n" << joined(problems);
+    }
+    // A damaged archive is reported with the place it stops.
+    Bytes cut = defaultArchive().serialize();
+    cut.resize(cut.size() - 1);
+    EXPECT_TRUE(hasProblem(checkGame(readArchive(cut)), "archive: damaged at offset"));
+}
+
+TEST(LumpTool, CommandLine) {
+    qx::test::ScratchDir dir;
+    Errors errors;
+    ASSERT_TRUE(GameFile("CLI").write(dir / "good.rpg", errors)) << errors.text();
+
+    ToolRun help = runTool("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage:"), std::string::npos);
+    EXPECT_EQ(runTool("").status, 2);
+    EXPECT_EQ(runTool("frobnicate x").status, 2);
+    EXPECT_EQ(runTool("extract " + (dir / "good.rpg")).status, 2);  // no -d
+
+    ToolRun list = runTool("list " + (dir / "good.rpg"));
+    EXPECT_EQ(list.status, 0) << list.out;
+    EXPECT_NE(list.out.find("ARCHINYM.LMP"), std::string::npos);
+    std::size_t til = list.out.find("CLI.TIL");
+    ASSERT_NE(til, std::string::npos) << list.out;
+    std::string line = list.out.substr(til, list.out.find('\n', til) - til);
+    EXPECT_NE(line.find(" 64000 "), std::string::npos) << line;
+
+    ToolRun check = runTool("check " + (dir / "good.rpg"));
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(check.out, "clean\n");
+
+    ToolRun ex = runTool("extract " + (dir / "good.rpg") + " -d " + (dir / "x"));
+    EXPECT_EQ(ex.status, 0) << ex.out;
+    fs::remove(dir / "x/CLI.GEN");
+    ToolRun pack = runTool("pack " + (dir / "x") + " -o " + (dir / "bad.rpg"));
+    EXPECT_EQ(pack.status, 0) << pack.out;
+    ToolRun bad = runTool("check " + (dir / "bad.rpg"));
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.out.find("CLI.GEN: missing"), std::string::npos) << bad.out;
+    EXPECT_EQ(runTool("check " + (dir / "nothing.rpg")).status, 1);
+}
