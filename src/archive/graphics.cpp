@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::size_t kImageHeaderBytes = 7;
 constexpr int kPlaneRowBytes = 80;
+constexpr std::int64_t kMaxPictureRecord = 0xFFFFFFFFLL;
 
 // Read up to n bytes at `offset`; returns the count read (short at the end of the file).
 std::size_t readAt(std::ifstream& in, std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
@@ -89,10 +90,12 @@ void loadPageFromFile(Platform& pf, const PageFileBinding& binding, const std::s
     }
     Page& dst = pf.video.pages[static_cast<std::size_t>(page)];
     int shownRows = smaller(rows, kPageHeight - firstRow);
-    std::uint64_t offset = static_cast<std::uint64_t>(record) * 4 * planeBytes;
+    // A record number past any real lump reads nothing (and cannot overflow the offset).
+    bool pastEnd = record > kMaxPictureRecord;
+    std::uint64_t offset = pastEnd ? 0 : static_cast<std::uint64_t>(record) * 4 * planeBytes;
     for (int k = 0; k < 4; ++k) {
         // A short read leaves the rest of the plane with what the staging buffer held.
-        readAt(in, offset + static_cast<std::uint64_t>(k) * planeBytes, staging, planeBytes);
+        if (!pastEnd) readAt(in, offset + static_cast<std::uint64_t>(k) * planeBytes, staging, planeBytes);
         for (int y = 0; y < shownRows; ++y) {
             const std::uint8_t* src = staging + static_cast<std::size_t>(y) * kPlaneRowBytes;
             std::uint8_t* row = dst.data() + static_cast<std::size_t>(firstRow + y) * kPageWidth + k;

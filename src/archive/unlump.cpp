@@ -78,10 +78,15 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
         own.resize(kUnpackBlockBytes);
         staging = own.data();
     }
-    int in = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking opens: a pipe or device in place of a file must not hang the unpacking.
+    int in = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) return;
     struct stat st {};
-    std::uint64_t archiveBytes = ::fstat(in, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return;
+    }
+    std::uint64_t archiveBytes = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     std::uint64_t position = 0;
     for (;;) {
         std::uint8_t head[kEntryHeadBytes] = {};
@@ -101,7 +106,7 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
         int out = -1;
         if (wanted) {
             std::string dest = destPrefix + name;
-            out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
         }
         if (out < 0) {
             position = dataStart + size;  // skipped
@@ -204,7 +209,7 @@ std::string resolveArchinym(const std::string& gameFile, const std::string& work
     std::string line;
     char c = 0;
     while (line.size() <= 8 && in.get(c) && c != '\r' && c != '\n') line.push_back(c);
-    if (line.size() > 8) return lumpBase;
+    if (line.empty() || line.size() > 8) return lumpBase;
     for (char ch : line) {
         auto u = static_cast<unsigned char>(ch);
         if (u == '/' || u < 32 || u == 127) return lumpBase;

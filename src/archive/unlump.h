@@ -18,7 +18,8 @@ namespace qx {
 constexpr std::size_t kUnpackBlockBytes = 32768;
 
 // Unpack every lump of `archivePath` into files named destPrefix + lump name (the prefix is used
-// as given, e.g. workDir + "/"). An archive that cannot be opened unpacks nothing. An invalid
+// as given, e.g. workDir + "/"). An archive that cannot be opened (or is no regular file) unpacks
+// nothing. An invalid
 // entry name ends the unpacking silently; a file that cannot be created is skipped.
 void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<std::uint8_t> buffer);
 void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<Word> buffer);
@@ -42,7 +43,8 @@ bool lumpNameEndsUnpacking(const std::string& name);
 // workDir + "/" + the first line of workDir/archinym.lmp when that line has at most 8 characters,
 // else workDir + "/" + the game file's base name without its 4-character extension.
 // The archinym is used as read (no case change, no trimming) except that the line ends at CR or LF;
-// one holding "/" or a control character is not used (it could point outside workDir).
+// an empty one, or one holding "/" or a control character, is not used (it could name no lump or
+// point outside workDir).
 std::string resolveArchinym(const std::string& gameFile, const std::string& workDir);
 
 }  // namespace qx

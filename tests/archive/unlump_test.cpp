@@ -1,6 +1,7 @@
 #include "archive/unlump.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -176,8 +177,11 @@ TEST_F(Unlump, DamagedArchivesEndWithoutHanging) {
     }
 }
 
-TEST_F(Unlump, MissingArchiveUnpacksNothing) {
+TEST_F(Unlump, MissingOrUnreadableArchiveUnpacksNothing) {
     extractAllLumps(dir / "NONE.RPG", prefix(), std::span<std::uint8_t>(buffer));
+    extractAllLumps(out(), prefix(), std::span<std::uint8_t>(buffer));  // a directory
+    ASSERT_EQ(mkfifo((dir / "PIPE.RPG").c_str(), 0600), 0);
+    extractAllLumps(dir / "PIPE.RPG", prefix(), std::span<std::uint8_t>(buffer));  // must not wait for a writer
     EXPECT_TRUE(unpacked().empty());
 }
 
@@ -264,6 +268,8 @@ TEST_F(Archinym, FirstLineOfArchinymLump) {
         {"9 characters ignored", "ABCDEFGHI\r\n", "WAR"},
         {"long line without end ignored", std::string(300, 'Q'), "WAR"},
         {"slash ignored", "../X\r\n", "WAR"},
+        {"empty line ignored", "\r\nMYGAME\r\n", "WAR"},
+        {"empty lump ignored", "", "WAR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
