@@ -2,6 +2,7 @@
 // Every name is looked up through resolveName, so a lump stored as "GAME.GEN" opens as "game.gen".
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool equalNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -82,15 +84,19 @@ std::string resolveName(const std::string& name) {
     std::string dir, leaf;
     splitPath(name, dir, leaf);
     if (leaf.empty()) return name;
-    std::error_code ec;
-    fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
-    if (ec) return name;
-    // Of several names that differ only in case, the smallest wins, whatever the directory order.
+    // Lumps are stored upper case: try that name first. Of several names that differ only in case
+    // the smallest wins, and the upper-case one is the smallest of them all.
+    std::string upper = leaf;
+    for (char& c : upper) c = upperAscii(c);
+    if (upper != leaf && pathExists(dir + upper)) return dir + upper;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return name;
     std::string best;
-    for (const fs::directory_entry& e : it) {
-        std::string entry = e.path().filename().string();
+    while (const dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
         if (equalNoCase(entry, leaf) && (best.empty() || entry < best)) best = entry;
     }
+    ::closedir(d);
     return best.empty() ? name : dir + best;
 }
 

@@ -80,11 +80,27 @@ void fillBoxStippled(Platform& pf, int x, int y, int w, int h, int colour, int p
     int xFrom = larger(x0, 0), xTo = smaller(x0 + 4 * groups, kPageWidth);
     int yFrom = larger(y, 0), yTo = smaller(y + h, kPageHeight);
     auto c = static_cast<std::uint8_t>(colour);
+    std::uint64_t fill = 0x0101010101010101ULL * c;
     for (int sy = yFrom; sy < yTo; ++sy) {
         std::uint8_t* row = px + sy * kPageWidth;
-        int parity = (sy - y + 1) & 1;  // (i + j) odd <=> (sx - x0 + sy - y) odd; x0 is even
-        int sx = xFrom + (((xFrom & 1) ^ parity) & 1);
-        for (; sx < xTo; sx += 2) row[sx] = c;
+        // (i + j) odd <=> (sx + sy - y) odd, x0 being even: the set columns have parity `parity`.
+        int parity = (sy - y + 1) & 1;
+        int sx = xFrom;
+        for (; sx < xTo && (sx & 7) != 0; ++sx)
+            if ((sx & 1) == parity) row[sx] = c;
+        // Eight pixels at a time from an 8-aligned column: byte k of the word is column sx + k.
+        std::uint8_t pattern[8];
+        for (int k = 0; k < 8; ++k) pattern[k] = (k & 1) == parity ? 0xFF : 0x00;
+        std::uint64_t mask;
+        std::memcpy(&mask, pattern, 8);
+        for (; sx + 8 <= xTo; sx += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, row + sx, 8);
+            w = (w & ~mask) | (fill & mask);
+            std::memcpy(row + sx, &w, 8);
+        }
+        for (; sx < xTo; ++sx)
+            if ((sx & 1) == parity) row[sx] = c;
     }
 }
 
