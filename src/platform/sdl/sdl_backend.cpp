@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -32,6 +33,14 @@ public:
             return false;
         }
         sdlUp_ = true;
+        // Without a display SDL falls back to drivers that show nothing; those count only when
+        // asked for by name.
+        const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
+            error = "no display";
+            return false;
+        }
         const int h = pictureHeight();
         const int scale = options_.scale > 0 ? options_.scale : 3;
         Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
