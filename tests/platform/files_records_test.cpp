@@ -177,9 +177,13 @@ TEST_F(RecordFiles, NamesAreFoundWithoutRegardToCase) {
     // Writing goes to the existing file, not to a new one beside it.
     writeRecord(*pf, path("game.gen"), 0, 0);
     EXPECT_EQ(readFile(path("GAME.GEN"))[0], 10);
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
-    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+
+    // Mixed case; of several matches the smallest name wins, whatever the directory order.
+    writeFile(path("Data.Bin"), {1});
+    writeFile(path("data.BIN"), {2});
+    EXPECT_EQ(resolveName(path("DATA.bin")), path("Data.Bin"));
+    EXPECT_EQ(resolveName(path("data.BIN")), path("data.BIN"));
 
     // Only the last component is looked up without case.
     std::filesystem::create_directory(path("Sub"));

@@ -151,6 +151,16 @@ TEST_F(TextFixture, StippleSetsPixelsWhereColumnPlusRowIsOdd) {
     EXPECT_EQ(at(318, 199, 1), 9);
 }
 
+TEST_F(TextFixture, StippleOfAnUnalignedWideArea) {
+    fillBoxStippled(*pf, 13, 3, 290, 4, 9, 0);  // x0 = 12, 73 groups: columns 12..303, rows 3..6
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            bool inside = x >= 12 && x <= 303 && y >= 3 && y <= 6;
+            bool set = inside && ((x - 12) + (y - 3)) % 2 == 1;
+            ASSERT_EQ(at(x, y), set ? 9 : kUntouched) << x << "," << y;
+        }
+}
+
 TEST_F(TextFixture, StippleOffThePageStaysOnThePage) {
     fillBoxStippled(*pf, 316, 196, 16, 10, 9, 0);  // columns 316..331, rows 196..205
     EXPECT_EQ(changed(), 8);
