@@ -1,0 +1,143 @@
+// The builder turns a project into a game file, and refuses a project with mistakes without writing anything.
+#include "build_fixture.h"
+
+#include "lumps/lump_tool.h"
+
+namespace qx::build::test {
+namespace {
+
+using authoring::getWord;
+
+TEST_F(BuildProject, SmallProjectBuildsIntoACleanGame) {
+    ASSERT_TRUE(build()) << allMessages();
+    auto c = contents();
+    ASSERT_TRUE(c.complete);
+    EXPECT_TRUE(authoring::checkGame(c).empty());
+
+    // The archinym comes from the output name; the map keeps its grid, legend tiles and walls.
+    auto tiles = lump(c, "GAME.T00");
+    ASSERT_EQ(tiles.size(), 7u + 4 + 8);
+    EXPECT_EQ(getWord(tiles, 7), 4);
+    EXPECT_EQ(getWord(tiles, 9), 2);
+    EXPECT_EQ(std::vector<int>(tiles.begin() + 11, tiles.end()), (std::vector<int>{0, 5, 0, 0, 0, 160, 0, 0}));
+    auto pass = lump(c, "GAME.P00");
+    EXPECT_EQ(std::vector<int>(pass.begin() + 11, pass.end()), (std::vector<int>{0, 15, 0, 0, 0, 129, 0, 0}));
+
+    // The hero and the NPC use the same picture: one walkabout record, one palette of entries 33 and 40.
+    EXPECT_EQ(lump(c, "GAME.PT4").size(), 1600u);
+    auto pal = lump(c, "GAME.PAL");
+    ASSERT_EQ(pal.size(), 32u);
+    EXPECT_EQ(getWord(pal, 0), 4444);
+    EXPECT_EQ(getWord(pal, 2), 0);
+    EXPECT_EQ(pal[17], 33);
+    EXPECT_EQ(pal[18], 40);
+    EXPECT_EQ(pal[19], 0);
+
+    // The NPC opens box 1 ("hello"); its placement sits at tile (2, 0), stored one row lower.
+    auto defs = lump(c, "GAME.N00");
+    EXPECT_EQ(getWord(defs, 7 + 2 * 4), 1);
+    auto npcs = lump(c, "GAME.L00");
+    EXPECT_EQ(getWord(npcs, 7), 2);
+    EXPECT_EQ(getWord(npcs, 7 + 600), 1);
+    EXPECT_EQ(getWord(npcs, 7 + 1200), 1);
+    auto say = lump(c, "GAME.SAY");
+    ASSERT_EQ(say.size(), 800u);
+    EXPECT_EQ(std::string(say.begin() + 400, say.begin() + 411), "Hello there");
+
+    auto gen = lump(c, "GAME.GEN");
+    EXPECT_EQ(getWord(gen, 7 + 2 * 102), 1);
+    EXPECT_EQ(getWord(gen, 7 + 2 * 95), 5);
+}
+
+TEST_F(BuildProject, JsonManifestGivesTheSameGame) {
+    ASSERT_TRUE(build()) << allMessages();
+    authoring::Bytes fromToml;
+    authoring::Errors errors;
+    ASSERT_TRUE(authoring::readWholeFile(out.string(), fromToml, errors));
+    std::filesystem::remove(dir / "game.toml");
+    write("game.json", R"({"general": {"palette": "pictures/palette.png", "startMap": "Town", "startX": 1, "startY": 1},
+      "tilesets": [{"name": "outside", "file": "pictures/tiles.png"}],
+      "heroes": [{"name": "Ayla", "walkaboutPicture": "pictures/hero.png"}],
+      "textBoxes": [{"name": "nothing"}, {"name": "hello", "lines": ["Hello there"]}],
+      "maps": [{"name": "Town", "file": "maps/town.toml", "tileset": "outside",
+                "npcs": [{"name": "man", "picture": "pictures/hero.png", "textBox": "hello"}],
+                "placements": [{"npc": "man", "x": 2, "y": 0}]}]})");
+    messages.clear();
+    ASSERT_TRUE(buildProject(dir.string(), out.string(), messages)) << allMessages();
+    authoring::Bytes fromJson;
+    ASSERT_TRUE(authoring::readWholeFile(out.string(), fromJson, errors));
+    EXPECT_EQ(fromJson, fromToml);
+}
+
+struct Mistake {
+    const char* what;
+    std::string from, to;  // replaced in the default manifest (from empty: appended)
+    std::string expected;  // part of a message
+};
+
+class BuildMistake : public BuildProject, public ::testing::WithParamInterface<Mistake> {};
+
+TEST_P(BuildMistake, IsReportedAndNothingIsWritten) {
+    const Mistake& m = GetParam();
+    if (m.from.empty()) {
+        manifest += m.to;
+    } else {
+        auto at = manifest.find(m.from);
+        ASSERT_NE(at, std::string::npos) << m.from;
+        manifest.replace(at, m.from.size(), m.to);
+    }
+    Image colourful = solidImage(160, 20, {0, 0, 0, 0});
+    for (int k = 0; k < 16; ++k) setPixel(colourful, k, 0, entryColour(100 + k));
+    writeImage("pictures/colourful.png", colourful);
+    writeImage("pictures/small.png", solidImage(100, 100, entryColour(1)));
+    write("maps/bad.toml", "tiles = \"\"\"\n..\n.Z\n\"\"\"\n[legend.tiles]\n\".\" = 0\n");
+    // An older game stays as it was.
+    std::ofstream(out, std::ios::binary) << "old";
+
+    EXPECT_FALSE(build());
+    EXPECT_NE(allMessages().find(m.expected), std::string::npos) << "wanted: " << m.expected << "\ngot:\n" << allMessages();
+    std::ifstream in(out, std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "old");
+    EXPECT_FALSE(std::filesystem::exists(out.string() + ".part"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BuildMistake,
+    ::testing::Values(
+        Mistake{"unknown field", "startX = 1", "startX = 1\nstartMapp = 2", "game.toml:5: general.startMapp: unknown field"},
+        Mistake{"out of range", "startY = 1", "startY = 40000", "general.startY: value 40000 out of range 0..32767"},
+        Mistake{"wrong kind", "startY = 1", "startY = \"top\"", "general.startY: must be an integer, not a text"},
+        Mistake{"text too long", "name = \"Ayla\"", "name = \"Aylathemightywarrior\"", "heroes[0].name: text \"Aylathemightywarrior\" is longer than 16"},
+        Mistake{"missing image", "pictures/tiles.png", "pictures/none.png", "tilesets[0].file: missing image pictures/none.png"},
+        Mistake{"wrong image size", "pictures/tiles.png", "pictures/small.png", "wrong image size 100 x 100 (a tileset or backdrop is 320 x 200)"},
+        Mistake{"too many colours", "walkaboutPicture = \"pictures/hero.png\"", "walkaboutPicture = \"pictures/colourful.png\"",
+                "heroes[0].walkaboutPicture: pictures/colourful.png: too many colours: 16"},
+        Mistake{"missing hero", "", "\n[[textBoxes]]\nheroes = { add = \"Nobody\" }\n", "textBoxes[2].heroes.add: no hero named \"Nobody\""},
+        Mistake{"missing item by number", "textBox = \"hello\"", "textBox = \"hello\", itemGiven = 7",
+                "maps[0].npcs[0].itemGiven: item 7 does not exist (there are 0)"},
+        Mistake{"missing map", "startMap = \"Town\"", "startMap = \"Atlantis\"", "general.startMap: no map named \"Atlantis\""},
+        Mistake{"missing box", "textBox = \"hello\"", "textBox = \"goodbye\"", "maps[0].npcs[0].textBox: no text box named \"goodbye\""},
+        Mistake{"missing tag", "lines = [\"Hello there\"]", "lines = [\"Hello there\"]\ninstead = { if = \"tag:open\", box = 0 }",
+                "textBoxes[1].instead.if: no tag named \"open\""},
+        Mistake{"unknown legend character", "maps/town.toml", "maps/bad.toml", "maps/bad.toml:3: tiles: character 'Z' at column 1 is not in the legend"},
+        Mistake{"missing map file", "maps/town.toml", "maps/gone.toml", "maps/gone.toml: cannot be opened"},
+        Mistake{"link to a missing door", "placements", "links = [{ door = 0, toMap = \"Town\", toDoor = 0 }]\nplacements",
+                "a link leaves from door 0, which this map does not have"},
+        Mistake{"syntax error", "[[heroes]]", "[[heroes]", "game.toml:11: "}),
+    [](const ::testing::TestParamInfo<Mistake>& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
+
+TEST_F(BuildProject, EveryMistakeIsListed) {
+    manifest.replace(manifest.find("startX = 1"), 10, "startX = -1\nsurprise = 1");
+    manifest += "\n[[heroes]]\nname = \"Bo\"\ndefaultWeapon = \"Spoon\"\n";
+    EXPECT_FALSE(build());
+    EXPECT_EQ(messages.size(), 3u) << allMessages();
+}
+
+}  // namespace
+}  // namespace qx::build::test
