@@ -33,10 +33,7 @@ void forEachEntry(BuildContext& c, FieldReader& top, const std::string& key, std
 void readGeneral(BuildContext& c, FieldReader& top) {
     auto& g = c.game.general;
     const Json* section = top.get("general");
-    if (!section) {
-        top.error("general", "missing (the [general] settings)");
-        return;
-    }
+    if (!section) return;  // all settings have defaults
     FieldReader r(c.manifest, c.diag, *section, "general");
     r.get("archinym");  // read by the project reader
     r.get("palette");

@@ -466,11 +466,13 @@ def make_title():
     c = Canvas(320, 200, 0)
     # sky: a dithered ramp from deep blue to a warm horizon
     for y in range(200):
-        t = y / 130.0
         for x in range(320):
-            v = t * 12 + (0.5 if (x + y) % 2 else 0)
-            shade = int(min(14, 2 + v))
-            c.set(x, y, P(1, shade) if y < 100 else P(6, min(14, 4 + int((y - 100) / 10))))
+            if y < 96:
+                v = y / 96.0 * 9 + (0.5 if (x + y) % 2 else 0)  # dithered between neighbouring shades
+                c.set(x, y, P(1, int(1 + v)))
+            else:
+                v = (y - 96) / 24.0 * 3 + (0.5 if (x + y) % 2 else 0)
+                c.set(x, y, P(6, min(15, int(11 + v))))
     for _ in range(60):
         c.set(rnd.randrange(320), rnd.randrange(70), P(0, 15))
     # hills
