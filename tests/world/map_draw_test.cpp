@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "shell/game.h"
+#include "world/map_view.h"
+
+namespace qx {
+namespace {
+
+// A 20 x 12 map whose tile (x, y) is x + 16 y (mod 160) on a tileset where tile n is colour n + 1.
+// Walkabout sets: hero 0's frame f is all pixel value f + 1 (palette slot 0: value v is colour
+// 100 + v), heroes 1..3 and every NPC definition all pixel value 1 (hero k colour 110 + k, NPC
+// definition d colour 200 + d).
+class MapDrawFixture : public ::testing::Test {
+protected:
+    std::unique_ptr<Game> game = std::make_unique<Game>();
+    Game& g = *game;
+    static constexpr int kW = 20, kH = 12;
+
+    void SetUp() override {
+        g.map.tiles.assign(kMapLayerWords, 0);
+        g.map.pass.assign(kMapLayerWords, 0);
+        g.map.tiles[0] = g.map.pass[0] = kW;
+        g.map.tiles[1] = g.map.pass[1] = kH;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) setWordByte(g.map.tiles.data(), 4 + y * kW + x, static_cast<std::uint8_t>(tileAt(x, y)));
+        Page& tileset = g.pf.video.pages[3];
+        for (int n = 0; n < 160; ++n)
+            for (int j = 0; j < 20; ++j)
+                for (int i = 0; i < 20; ++i) tileset[static_cast<std::size_t>((20 * (n / 16) + j) * 320 + 20 * (n % 16) + i)] = static_cast<std::uint8_t>(n + 1);
+        for (int f = 0; f < 8; ++f) fillFrame(0, f, f + 1);
+        for (int k = 1; k < 4; ++k)
+            for (int f = 0; f < 8; ++f) fillFrame(5 * k, f, 1);
+        for (int d = 0; d < 36; ++d)
+            for (int f = 0; f < 8; ++f) fillFrame(20 + 5 * d, f, 1);
+        for (int v = 1; v < 16; ++v) g.spritePalettes[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(100 + v);
+        for (int k = 1; k < 4; ++k) g.spritePalettes[static_cast<std::size_t>(16 * k + 1)] = static_cast<std::uint8_t>(110 + k);
+        for (int d = 0; d < 36; ++d) g.spritePalettes[static_cast<std::size_t>(16 * (d + 4) + 1)] = static_cast<std::uint8_t>(200 + d);
+        // Heroes far away unless a test places them.
+        for (TrailEntry& t : g.map.trail) t = {-1000, -1000, 0, 0};
+    }
+    static int tileAt(int x, int y) { return (x + 16 * y) % 160; }
+    void fillFrame(int row, int frame, int value) {
+        for (int i = 0; i < 200; ++i)
+            g.pf.video.pages[2][static_cast<std::size_t>(row * 320 + 200 * frame + i)] = static_cast<std::uint8_t>(value * 17);
+    }
+    void placeNpc(int i, int def, int x, int y, int dir = 0, int frame = 0) {
+        g.map.npcs[npc::at(npc::def, i)] = static_cast<Word>(def);
+        g.map.npcs[npc::at(npc::x, i)] = static_cast<Word>(x);
+        g.map.npcs[npc::at(npc::y, i)] = static_cast<Word>(y);
+        g.map.npcs[npc::at(npc::dir, i)] = static_cast<Word>(dir);
+        g.map.npcs[npc::at(npc::frame, i)] = static_cast<Word>(frame);
+    }
+    int px(int x, int y) const { return g.pf.video.pages[1][static_cast<std::size_t>(y * 320 + x)]; }
+    // The tile colour of the map pixel under screen (x, y).
+    int tileColour(int x, int y) const { return tileAt((x + g.cameraX) / 20, (y + g.cameraY) / 20) + 1; }
+    void draw() { drawMapView(g, 1); }
+};
+
+TEST_F(MapDrawFixture, TilesLandWhereTheCameraPutsThem) {
+    struct Case {
+        int camX, camY;
+    } cases[] = {{0, 0}, {10, 0}, {30, 45}};
+    for (const Case& c : cases) {
+        g.cameraX = c.camX;
+        g.cameraY = c.camY;
+        draw();
+        for (int y = 3; y < 200; y += 17)
+            for (int x = 1; x < 320; x += 13) ASSERT_EQ(px(x, y), tileColour(x, y)) << "camera " << c.camX << "," << c.camY << " at " << x << "," << y;
+    }
+}
+
+TEST_F(MapDrawFixture, OverheadTilesCoverNpcsUnlessSuspended) {
+    setWordByte(g.map.pass.data(), 4 + 1 * kW + 2, 128);  // cell (2, 1)
+    placeNpc(0, 1, 40, 20);
+    draw();
+    EXPECT_EQ(px(45, 25), tileColour(45, 25));
+    writeFlagBit(g.gen.w.data(), GeneralData::suspendBits, suspend::overhead, 1);
+    draw();
+    EXPECT_EQ(px(45, 25), 200);
+}
+
+TEST_F(MapDrawFixture, NpcsAreDrawnInTheirRangeWithTheFootOffset) {
+    g.cameraY = 40;
+    g.map.info[MapInfo::footOffset] = 10;
+    placeNpc(0, 1, 100, 15);   // above the range although its sprite would show
+    placeNpc(1, 2, 140, 21);   // inside: rows from screen y -9
+    placeNpc(2, 37, 200, 80);  // definition 36 has no sprites
+    placeNpc(3, 3, 300, 100);  // partly off the right edge
+    draw();
+    EXPECT_EQ(px(105, 2), tileColour(105, 2));
+    EXPECT_EQ(px(145, 2), 201);
+    EXPECT_EQ(px(205, 55), tileColour(205, 55));
+    EXPECT_EQ(px(319, 75), 202);
+}
+
+TEST_F(MapDrawFixture, LeaderOnlyWithItsFrameAndNoRangeTest) {
+    g.cameraY = 40;
+    g.map.info[MapInfo::footOffset] = -10;
+    g.map.trail[0] = {200, 245, 0, 2};  // below the range: the leader is drawn anyway
+    g.map.motion[0].frame = 2;           // facing down, second step frame: store frame 5
+    g.map.trail[5] = {240, 100, 0, 0};
+    draw();
+    EXPECT_EQ(px(205, 197), 106);
+    EXPECT_EQ(px(245, 55), tileColour(245, 55));  // followers are not drawn
+
+    g.map.trail[0] = {200, 100, 6, 1};  // height lifts the sprite
+    g.map.motion[0].frame = 1;           // right, first frame: store frame 2
+    draw();
+    EXPECT_EQ(px(205, 44), 103);
+    EXPECT_EQ(px(205, 43), tileColour(205, 43));
+}
+
+TEST_F(MapDrawFixture, FollowersAreSortedByTrailY) {
+    writeFlagBit(g.gen.w.data(), GeneralData::optionBits, option::showFollowers, 1);
+    for (int k = 0; k < 4; ++k) g.map.trail[static_cast<std::size_t>(5 * k)] = {100, 100, 0, 0};
+    draw();
+    EXPECT_EQ(px(105, 105), 101);  // equal y: hero 3 first, the leader last
+    g.map.trail[10].y = 105;        // hero 2 stands lower: drawn after the leader
+    draw();
+    EXPECT_EQ(px(105, 103), 101);
+    EXPECT_EQ(px(105, 110), 112);
+    g.map.trail[15] = {100, 201, 0, 0};  // just outside the range of followers
+    g.map.info[MapInfo::footOffset] = -10;
+    draw();
+    EXPECT_EQ(px(105, 192), tileColour(105, 192));
+}
+
+TEST_F(MapDrawFixture, RidingHidesHeroesAndABackdropHidesTheMap) {
+    g.map.trail[0] = {100, 100, 0, 0};
+    g.map.vehicle[veh::riding] = -1;
+    g.map.vehicle[veh::npc] = 4;
+    draw();
+    EXPECT_EQ(px(105, 105), tileColour(105, 105));
+    g.map.vehicle[veh::flags] = 16;  // the leader is drawn while riding
+    draw();
+    EXPECT_EQ(px(105, 105), 101);
+
+    // The ridden vehicle's NPC flies at the party's height over its shadow.
+    g.map.trail[0].z = 10;
+    placeNpc(4, 1, 200, 100);
+    draw();
+    EXPECT_EQ(px(205, 95), 200);
+    EXPECT_EQ(px(207, 114), 0);  // the shadow
+    EXPECT_EQ(px(205, 119), tileColour(205, 119));
+
+    g.gen[GeneralData::shownBackdrop] = 1;
+    draw();
+    EXPECT_EQ(g.pf.video.pages[1], g.pf.video.pages[3]);
+}
+
+TEST_F(MapDrawFixture, FreedOrDamagedLayersDrawOnlySprites) {
+    g.map.tiles.clear();
+    g.map.pass.clear();
+    g.map.trail[0] = {100, 100, 0, 0};
+    draw();
+    EXPECT_EQ(px(105, 105), 101);
+    g.map.tiles.assign(kMapLayerWords, 0);
+    g.map.pass.assign(kMapLayerWords, 0);
+    g.map.tiles[0] = 0;  // a zero width must not reach the tile drawing
+    draw();
+    EXPECT_EQ(px(105, 105), 101);
+}
+
+}  // namespace
+}  // namespace qx
