@@ -69,6 +69,32 @@ std::uint64_t copyLumpData(int in, std::uint64_t offset, int out, std::uint32_t 
 // back to what was written afterwards.
 constexpr std::uint32_t kPresizeBytes = 65536;
 
+struct LumpEntry {
+    std::string name;
+    std::uint32_t size = 0;
+    std::uint64_t dataStart = 0;
+};
+
+// Steps 1 to 3 of the loop: read the entry at `position`; false when nothing can be read or the
+// name ends the unpacking.
+bool readLumpEntry(int fd, std::uint64_t position, LumpEntry& entry) {
+    std::uint8_t head[kEntryHeadBytes] = {};
+    std::size_t got = readUpTo(fd, position, head, kEntryHeadBytes);
+    if (got == 0) return false;
+    std::size_t nul = 0;
+    while (nul < got && nul <= static_cast<std::size_t>(kMaxNameChars) && head[nul] != 0) ++nul;
+    if (nul >= got || nul > static_cast<std::size_t>(kMaxNameChars)) return false;  // no NUL in the first 13 bytes
+    entry.name.assign(reinterpret_cast<const char*>(head), nul);
+    if (lumpNameEndsUnpacking(entry.name)) return false;
+    // High word first, each word little-endian. Size bytes past the end of the archive read as 0
+    // (the entry then has no data anyway).
+    std::uint32_t high = head[nul + 1] | (head[nul + 2] << 8);
+    std::uint32_t low = head[nul + 3] | (head[nul + 4] << 8);
+    entry.size = (high << 16) | low;
+    entry.dataStart = position + nul + 5;
+    return true;
+}
+
 // The shared unpacking loop; `pattern` null unpacks every lump.
 void unpackLumps(const std::string& archivePath, const std::string* pattern, const std::string& destPrefix,
                  std::span<std::uint8_t> buffer) {
@@ -88,35 +114,22 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
     }
     std::uint64_t archiveBytes = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     std::uint64_t position = 0;
-    for (;;) {
-        std::uint8_t head[kEntryHeadBytes] = {};
-        std::size_t got = readUpTo(in, position, head, kEntryHeadBytes);
-        if (got == 0) break;
-        std::size_t nul = 0;
-        while (nul < got && nul <= static_cast<std::size_t>(kMaxNameChars) && head[nul] != 0) ++nul;
-        if (nul >= got || nul > static_cast<std::size_t>(kMaxNameChars)) break;  // no NUL in the first 13 bytes
-        std::string name(reinterpret_cast<const char*>(head), nul);
-        if (lumpNameEndsUnpacking(name)) break;
-        // Size bytes past the end of the archive read as 0 (the entry then has no data anyway).
-        std::uint32_t high = head[nul + 1] | (head[nul + 2] << 8);
-        std::uint32_t low = head[nul + 3] | (head[nul + 4] << 8);
-        std::uint32_t size = (high << 16) | low;
-        std::uint64_t dataStart = position + nul + 5;
-        bool wanted = pattern == nullptr || lumpNameMatches(*pattern, name);
+    LumpEntry entry;
+    while (readLumpEntry(in, position, entry)) {
+        // Lumps that are not wanted, or whose file cannot be created, are skipped.
         int out = -1;
-        if (wanted) {
-            std::string dest = destPrefix + name;
-            out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
-        }
+        if (pattern == nullptr || lumpNameMatches(*pattern, entry.name))
+            out = ::open((destPrefix + entry.name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
         if (out < 0) {
-            position = dataStart + size;  // skipped
+            position = entry.dataStart + entry.size;
             continue;
         }
-        std::uint64_t held = dataStart < archiveBytes ? archiveBytes - dataStart : 0;
-        std::uint64_t presized = size >= kPresizeBytes ? std::min<std::uint64_t>(size, held) : 0;
+        std::uint64_t held = entry.dataStart < archiveBytes ? archiveBytes - entry.dataStart : 0;
+        std::uint64_t presized = entry.size >= kPresizeBytes ? std::min<std::uint64_t>(entry.size, held) : 0;
         if (presized > 0 && ::ftruncate(out, static_cast<off_t>(presized)) != 0) presized = 0;
         std::uint64_t written = 0;
-        position = dataStart + copyLumpData(in, dataStart, out, size, staging, written);
+        // After a short read the next entry is looked for where the reading stopped.
+        position = entry.dataStart + copyLumpData(in, entry.dataStart, out, entry.size, staging, written);
         if (presized > 0 && written != presized && ::ftruncate(out, static_cast<off_t>(written)) != 0) {
             // nothing more can be done about a file that cannot be cut back
         }
