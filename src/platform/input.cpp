@@ -64,14 +64,14 @@ int keyState(Platform& pf, int code) {
 
 int waitForKeyPress(Platform& pf) {
     auto& live = pf.input.live;
-    // Nothing waits for a key once the run is leaving.
-    if (pf.exiting) return 0;
+    // Nothing waits for a key once the run is leaving, or where no key can come.
+    if (pf.exiting || pf.backend == nullptr) return 0;
     live[0] = 0;
-    std::uint64_t frameEnd = (pf.backend != nullptr ? pf.backend->nowMicros() : 0) + kWaitFrameMicros;
+    std::uint64_t frameEnd = pf.backend->nowMicros() + kWaitFrameMicros;
     while (live[0] == 0) {
         waitRefresh(pf);
         if (pf.exiting) return 0;
-        if (pf.backend == nullptr || pf.backend->nowMicros() >= frameEnd) {
+        if (pf.backend->nowMicros() >= frameEnd) {
             endFrame(pf);
             frameEnd += kWaitFrameMicros;
         }

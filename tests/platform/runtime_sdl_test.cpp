@@ -44,12 +44,14 @@ void pushKey(SDL_Scancode s, bool down, bool repeat = false) {
     SDL_PushEvent(&ev);
 }
 
-TEST(RuntimeSdlBackend, KeysFramesCloseAndAudio) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+// Keys pushed into SDL's queue while frames run, then the window closed.
+void runWindowScenario() {
     std::string error;
     std::unique_ptr<Backend> backend = makeSdlBackend(DisplayOptions{}, error);
-    if (!backend) GTEST_SKIP() << "SDL has no display-less driver here: " << error;
+    if (!backend) {
+        std::printf("SDL has no display-less driver here: %s\n", error.c_str());
+        return;
+    }
     test::HeadlessPlatform dirs;  // only for its temporary directory
     const std::string dir = dirs.tempDir();
     Platform pf;
@@ -57,11 +59,11 @@ TEST(RuntimeSdlBackend, KeysFramesCloseAndAudio) {
     RunOptions o;
     o.audioOut = dir + "/music.wav";
     o.recordFile = dir + "/rec.txt";
-    ASSERT_TRUE(setUpHarness(pf, o, error)) << error;
     struct Tone : AudioSource {
         void render(std::int16_t* out, int n, int) override { std::fill(out, out + 2 * n, std::int16_t{500}); }
     } tone;
     backend->setAudioSource(&tone);
+    ASSERT_TRUE(setUpHarness(pf, o, error)) << error;
     enterPlanarVideo(pf);
     Word flag[1];
     auto frame = [&] {
@@ -101,7 +103,27 @@ TEST(RuntimeSdlBackend, KeysFramesCloseAndAudio) {
     std::ifstream rec(o.recordFile);
     const std::string text{std::istreambuf_iterator<char>(rec), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("\n1 down UP\n5 up UP\n7 down UP\n7 up UP\n"), std::string::npos) << text;
-    EXPECT_GE(std::filesystem::file_size(o.audioOut), 44u);
+    // Eight frames of 78 ms at least: the callback's (or, without a device, the wall clock's) music.
+    const auto bytes = std::filesystem::file_size(o.audioOut);
+    EXPECT_GT(bytes, 44u + 44100 * 4 / 4);
+    std::ifstream wav(o.audioOut, std::ios::binary);
+    std::vector<char> head(48);
+    wav.read(head.data(), 48);
+    EXPECT_EQ(std::string(head.data(), 4), "RIFF");
+    EXPECT_EQ(static_cast<unsigned char>(head[44]), 500 & 0xFF);
+}
+
+TEST(RuntimeSdlBackend, KeysFramesCloseAndAudio) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    runWindowScenario();
+}
+
+TEST(RuntimeSdlBackend, WithoutAnAudioDeviceTheFileStillGetsTheMusic) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    runWindowScenario();
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

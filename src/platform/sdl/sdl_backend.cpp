@@ -103,6 +103,7 @@ public:
     }
 
     void sleepUntilMicros(std::uint64_t t) override {
+        renderWithoutDevice();
         // Sleep to within 2 ms of the time, then spin: SDL_Delay may overshoot by a millisecond.
         for (;;) {
             const std::uint64_t now = nowMicros();
@@ -169,14 +170,17 @@ public:
 
     void setAudioSource(AudioSource* source) override {
         lockAudio();
+        renderWithoutDevice();
         source_ = source;
         unlockAudio();
     }
 
     bool setAudioOut(const std::string& wavPath, std::string& error) override {
         lockAudio();
+        renderWithoutDevice();
         closeWav(wav_);
         bool ok = wavPath.empty() || openWav(wav_, wavPath, kAudioSampleRate, error);
+        framesWithoutDevice_ = nowMicros() * kAudioSampleRate / 1000000;
         unlockAudio();
         return ok;
     }
@@ -277,6 +281,22 @@ private:
         writeWav(self->wav_, samples, frames);
     }
 
+    // Without an audio device the file still gets the music: rendered here for the wall-clock time
+    // that has passed.
+    void renderWithoutDevice() {
+        if (audio_ != 0 || wav_.file == nullptr) return;
+        const std::uint64_t due = nowMicros() * kAudioSampleRate / 1000000;
+        std::array<std::int16_t, 2 * kAudioBufferFrames> buf{};
+        while (framesWithoutDevice_ < due) {
+            const std::uint64_t left = due - framesWithoutDevice_;
+            const int n = left < kAudioBufferFrames ? static_cast<int>(left) : kAudioBufferFrames;
+            if (source_ != nullptr) source_->render(buf.data(), n, kAudioSampleRate);
+            else buf.fill(0);
+            writeWav(wav_, buf.data(), n);
+            framesWithoutDevice_ += static_cast<std::uint64_t>(n);
+        }
+    }
+
     void lockAudio() {
         if (audio_ != 0) SDL_LockAudioDevice(audio_);
     }
@@ -295,6 +315,7 @@ private:
     SDL_AudioDeviceID audio_ = 0;
     AudioSource* source_ = nullptr;
     WavWriter wav_;
+    std::uint64_t framesWithoutDevice_ = 0;
 };
 
 }  // namespace
