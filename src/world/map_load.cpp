@@ -204,7 +204,7 @@ void loadMap(Game& g) {
 
     // 14. The tileset behind the map, unless a backdrop is up.
     if (g.box.appearance[4] <= 0 && g.gen[GeneralData::shownBackdrop] <= 0)
-        loadPageFromFile(g.pf, PageFileBinding{}, g.paths.lumpBase + ".til", m.info[MapInfo::tileset], 3);
+        loadPageFromFile(g.pf, g.pageFile, g.paths.lumpBase + ".til", m.info[MapInfo::tileset], 3);
 
     // 15. What lies outside the map: wrap (modes 0 and 1; mode 0 never shows it) or the edge tile.
     setMapEdgeTile(g.pf, m.info[MapInfo::edgeMode] == 2 ? m.info[MapInfo::edgeTile] : -1);
