@@ -87,9 +87,15 @@ void ShadowOpl::renderStereo(std::int16_t* out, int frames, int sampleRate) {
 
 MusicPlayer::MusicPlayer(std::string chipName) { opl.chipName = std::move(chipName); }
 
-void MusicPlayer::render(std::int16_t* out, int frames, int sampleRate) {
+void MusicPlayer::render(std::int16_t* out, int frames, int sampleRate) { run(out, frames, sampleRate); }
+
+void MusicPlayer::advance(int frames, int sampleRate) { run(nullptr, frames, sampleRate); }
+
+// The ticks fall between samples: render up to the next tick, run it, go on. Without `out` only
+// the ticks run (nobody listens), so the song moves on exactly as it would with sound.
+void MusicPlayer::run(std::int16_t* out, int frames, int sampleRate) {
     if (sampleRate <= 0) {
-        std::memset(out, 0, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(std::max(frames, 0)));
+        if (out) std::memset(out, 0, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(std::max(frames, 0)));
         return;
     }
     constexpr int kChunk = 1024;
@@ -103,15 +109,17 @@ void MusicPlayer::render(std::int16_t* out, int frames, int sampleRate) {
             continue;
         }
         std::int64_t untilTick = (period - tickPhase + kPitClock - 1) / kPitClock;
-        int n = static_cast<int>(std::min<std::int64_t>({frames, untilTick, kChunk}));
-        opl.renderStereo(out, n, sampleRate);
-        std::int32_t gain = gainTable()[static_cast<std::size_t>(song.volume & 15)];
-        for (int i = 0; i < 2 * n; ++i) {
-            std::int32_t v = (static_cast<std::int32_t>(out[i]) * gain) >> 16;
-            out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
+        int n = static_cast<int>(std::min<std::int64_t>({frames, untilTick, out ? kChunk : frames}));
+        if (out) {
+            opl.renderStereo(out, n, sampleRate);
+            std::int32_t gain = gainTable()[static_cast<std::size_t>(song.volume & 15)];
+            for (int i = 0; i < 2 * n; ++i) {
+                std::int32_t v = (static_cast<std::int32_t>(out[i]) * gain) >> 16;
+                out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
+            }
+            out += 2 * n;
         }
         tickPhase += n * kPitClock;
-        out += 2 * n;
         frames -= n;
     }
 }

@@ -42,6 +42,7 @@ class MusicPlayer final : public AudioSource {
 public:
     explicit MusicPlayer(std::string chipName);
     void render(std::int16_t* interleavedStereo, int frames, int sampleRate) override;
+    void advance(int frames, int sampleRate) override;
 
     std::mutex mutex;  // guards everything below
     SongPlayer song;
@@ -49,6 +50,9 @@ public:
     std::int64_t tickPhase = 0;  // progress toward the next tick, in clock counts times the sample rate
     std::uint64_t ticks = 0;     // music ticks run so far
     bool hooked = false;         // registered with the backend as its audio source
+
+private:
+    void run(std::int16_t* out, int frames, int sampleRate);
 };
 
 // Amplitude factor of output level 0..15: 0 silent, 15 full, 2 dB a level between.

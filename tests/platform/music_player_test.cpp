@@ -91,16 +91,22 @@ TEST_F(MusicPlayerTest, OverlongFileLoadsOnlyTheBuffer) {
 }
 
 TEST_F(MusicPlayerTest, TicksFollowTheSampleClockWhateverTheBufferSize) {
-    for (int chunk : {1, 37, 512, 4096}) {
-        {
-            std::lock_guard<std::mutex> lock(pf.music->mutex);
-            pf.music->ticks = 0;
-            pf.music->tickPhase = 0;
+    // 0 stands for advance(), which runs the ticks without making sound
+    for (int chunk : {1, 37, 512, 4096, 0}) {
+        Platform other;
+        setMusicVolume(other, 15);
+        playSongFile(other, writeSong("GAME.0", kLoopSong));
+        if (chunk == 0) {
+            other.music->advance(10 * kRate, kRate);
+        } else {
+            std::vector<std::int16_t> buf(2 * static_cast<std::size_t>(chunk));
+            for (int done = 0; done < 10 * kRate; done += chunk) other.music->render(buf.data(), chunk, kRate);
         }
-        std::vector<std::int16_t> buf(2 * static_cast<std::size_t>(chunk));
-        for (int done = 0; done < 10 * kRate; done += chunk) pf.music->render(buf.data(), chunk, kRate);
-        std::lock_guard<std::mutex> lock(pf.music->mutex);
-        EXPECT_EQ(pf.music->ticks, 182u) << "chunks of " << chunk;  // 10 s at 1193182 / 65536 Hz
+        std::lock_guard<std::mutex> lock(other.music->mutex);
+        EXPECT_EQ(other.music->ticks, 182u) << "chunks of " << chunk;  // 10 s at 1193182 / 65536 Hz
+        // 182 ticks: the note went on at ticks 1, 41, 81, ..., 161 and off at 21, 61, ..., 181
+        EXPECT_EQ(other.music->song.delay, 20 - (182 - 181)) << "chunks of " << chunk;
+        EXPECT_EQ(other.music->opl.regs[0xB0] & 0x20, 0) << "chunks of " << chunk;
     }
 }
 
