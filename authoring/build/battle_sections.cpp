@@ -210,8 +210,8 @@ void readFormations(BuildContext& c, FieldReader& top) {
             auto& slot = f.slots[static_cast<std::size_t>(k)];
             if (!s.has("enemy")) s.error("enemy", "missing");
             slot.enemy = c.ref(s, "enemy", RefKind::enemy, -1) + 1;
-            slot.x = s.integer("x", -320, 320, 0);
-            slot.y = s.integer("y", -200, 200, 0);
+            slot.x = s.integer("x", 0, 319, 0);
+            slot.y = s.integer("y", 0, 199, 0);
         });
         f.backdrop = c.ref(r, "backdrop", RefKind::backdrop, 0);
         f.music = c.ref(r, "music", RefKind::song, -1) + 1;

@@ -275,7 +275,7 @@ void readVehicles(BuildContext& c, FieldReader& top) {
         r.get("name");
         v.speed = r.integer("speed", 0, 20, 2);
         v.flags = c.bitsFromList(r, "flags",
-                                 {"passWalls", "", "stepOnNpcs", "doors", "drawLeader", "drawParty", "dismountAhead", "checkAhead"}, 7);
+                                 {"passWalls", "bit1", "stepOnNpcs", "doors", "drawLeader", "drawParty", "dismountAhead", "checkAhead"}, 7);
         if (r.has("battleSet")) {
             const Json* b = r.get("battleSet");
             if (b && *b == "none") v.battleSet = -1;

@@ -88,7 +88,7 @@ void readTextBoxes(BuildContext& c, FieldReader& top) {
         t.noBox = r.boolean("noBox", false);
         t.solidBox = r.boolean("solid", false);
         t.restoreMusic = r.boolean("restoreMusic", false);
-        t.verticalPosition = r.integer("position", 0, 40, 0);
+        t.verticalPosition = r.integer("position", 0, 27, 0);
         t.shrink = r.integer("shrink", 0, 21, 0);
         t.textColour = r.integer("textColour", 0, 255, 0);
         t.boxColour = r.integer("boxColour", 0, 14, 0);
