@@ -115,7 +115,7 @@ Bytes encodeNpcDefs(const NpcDefSet& d, Errors& errors, const std::string& where
         r.word(b + 3, f + "speed", n.speed, 0, 20);
         r.word(b + 4, f + "textBox", n.textBox, 0, kWordMax);
         r.word(b + 5, f + "facing", n.facing, 0, 2);
-        r.word(b + 6, f + "itemGiven", n.itemGiven, 0, 256);
+        r.word(b + 6, f + "itemGiven", n.itemGiven, 0, 255);
         r.word(b + 7, f + "pushType", n.pushType, 0, 7);
         r.word(b + 8, f + "activation", n.activation, 0, 2);
         r.word(b + 9, f + "appearTag1", n.appearTag1);

@@ -244,3 +244,28 @@ TEST(LumpTool, CommandLine) {
     EXPECT_NE(bad.out.find("CLI.GEN: missing"), std::string::npos) << bad.out;
     EXPECT_EQ(runTool("check " + (dir / "nothing.rpg")).status, 1);
 }
+
+TEST(LumpTool, CheckSurvivesEveryLumpDamaged) {
+    const Archive good = defaultArchive();
+    std::uint32_t seed = 12345;
+    auto noise = [&](std::size_t n) {
+        Bytes b(n);
+        for (auto& x : b) {
+            seed = seed * 1103515245u + 12345u;
+            x = static_cast<std::uint8_t>(seed >> 16);
+        }
+        return b;
+    };
+    for (std::size_t i = 0; i < good.entries.size(); ++i) {
+        const std::string& name = good.entries[i].name;
+        const std::size_t size = good.entries[i].data.size();
+        const Bytes variants[] = {Bytes(1, 0xFD), Bytes(good.entries[i].data.begin(), good.entries[i].data.begin() + size / 2),
+                                  noise(size), noise(size / 3 + 9), Bytes{0xFD, 0, 0, 0, 0, 0xFF, 0xFF}};
+        for (std::size_t v = 0; v < std::size(variants); ++v) {
+            Archive a = good;
+            a.entries[i].data = variants[v];
+            std::vector<std::string> problems = checkGame(readArchive(a.serialize()));
+            if (v == 0) EXPECT_FALSE(problems.empty()) << name << " cut to one byte";
+        }
+    }
+}
