@@ -31,7 +31,7 @@ std::vector<std::uint8_t> nineChannelSong() {
     return s;
 }
 
-void BM_RenderOneMinute(benchmark::State& state) {
+void BM_MusicRenderOneMinute(benchmark::State& state) {
     const std::string chip = qx::oplChipNames()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(chip);
     constexpr int kRate = 44100;
@@ -48,6 +48,6 @@ void BM_RenderOneMinute(benchmark::State& state) {
     state.counters["x_realtime"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()),
                                                       benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RenderOneMinute)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MusicRenderOneMinute)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
