@@ -93,10 +93,17 @@ void fillBoxStippled(Platform& pf, int x, int y, int w, int h, int colour, int p
         for (int k = 0; k < 8; ++k) pattern[k] = (k & 1) == parity ? 0xFF : 0x00;
         std::uint64_t mask;
         std::memcpy(&mask, pattern, 8);
+        std::uint64_t keep = ~mask, put = fill & mask;
+        for (; sx + 32 <= xTo; sx += 32) {
+            std::uint64_t w[4];
+            std::memcpy(w, row + sx, 32);
+            for (std::uint64_t& v : w) v = (v & keep) | put;
+            std::memcpy(row + sx, w, 32);
+        }
         for (; sx + 8 <= xTo; sx += 8) {
             std::uint64_t w;
             std::memcpy(&w, row + sx, 8);
-            w = (w & ~mask) | (fill & mask);
+            w = (w & keep) | put;
             std::memcpy(row + sx, &w, 8);
         }
         for (; sx < xTo; ++sx)
