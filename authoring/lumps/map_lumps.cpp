@@ -38,7 +38,8 @@ Bytes encodeMapName(const std::string& name, Errors& errors, const std::string& 
 
 Bytes encodeTileLayer(const TileLayer& layer, Errors& errors, const std::string& where) {
     FieldCheck c{errors, where};
-    bool ok = c.range("width", layer.width, 1, kMaxLayerCells) & c.range("height", layer.height, 1, kMaxLayerCells);
+    bool widthOk = c.range("width", layer.width, 1, kMaxLayerCells);  // both checked, both reported
+    bool ok = c.range("height", layer.height, 1, kMaxLayerCells) && widthOk;
     if (ok && static_cast<long long>(layer.width) * layer.height > kMaxLayerCells) {
         c.fail("width", "width x height is " + std::to_string(static_cast<long long>(layer.width) * layer.height) +
                             ", more than " + std::to_string(kMaxLayerCells));
