@@ -1,10 +1,13 @@
 #include "archive/unlump.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <set>
 
 #include "archive/scratch_dir.h"
@@ -180,8 +183,18 @@ TEST_F(Unlump, DamagedArchivesEndWithoutHanging) {
 TEST_F(Unlump, MissingOrUnreadableArchiveUnpacksNothing) {
     extractAllLumps(dir / "NONE.RPG", prefix(), std::span<std::uint8_t>(buffer));
     extractAllLumps(out(), prefix(), std::span<std::uint8_t>(buffer));  // a directory
-    ASSERT_EQ(mkfifo((dir / "PIPE.RPG").c_str(), 0600), 0);
-    extractAllLumps(dir / "PIPE.RPG", prefix(), std::span<std::uint8_t>(buffer));  // must not wait for a writer
+    // A pipe must not make the unpacking wait for a writer. Should it wait, the test opens the pipe
+    // for writing itself so that the run ends, and fails.
+    std::string pipe = dir / "PIPE.RPG";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto done = std::async(std::launch::async,
+                           [&] { extractAllLumps(pipe, prefix(), std::span<std::uint8_t>(buffer)); });
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "unpacking waits on a pipe";
+        int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    }
+    done.wait();
     EXPECT_TRUE(unpacked().empty());
 }
 
