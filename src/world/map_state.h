@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "words.h"
+#include "world/walkabout_cache.h"
 
 namespace qx {
 
@@ -70,6 +71,7 @@ struct MapState {
     std::array<TrailEntry, 16> trail{};  // HeroTrail: entry 0 is the leader, walking hero k on entry 5k
     std::array<HeroMotion, 4> motion{};
     std::array<Word, 22> vehicle{};      // VehicleState, all 0 on foot
+    WalkaboutFrameCache frameCache;      // decoded walkabout frames (not game state)
 };
 
 }  // namespace qx

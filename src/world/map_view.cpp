@@ -6,16 +6,13 @@
 #include "shell/game.h"
 #include "world/map_load.h"
 #include "world/npcs.h"
+#include "world/walkabout_cache.h"
 #include "world/walkabouts.h"
 
 namespace qx {
 
 namespace {
-constexpr int kSpriteSize = 20;
-constexpr int kFrameBytes = 200;  // one 20 x 20 walkabout frame in the store
 constexpr int kNpcRowBase = 20;
-
-using SpriteScratch = std::array<Word, 2 + kFrameBytes / 2>;
 
 bool layersDrawable(const Game& g) {
     const MapState& m = g.map;
@@ -27,10 +24,9 @@ bool layersDrawable(const Game& g) {
 // Store frame of a walkabout set: two per direction (up, right, down, left), walk frames 0..3.
 int walkFrame(int dir, int frame) { return (dir & 3) * 2 + (frame & 3) / 2; }
 
+// Frame f of the set at storeRow, as copySpriteFromPage and blitSprite would draw it (cached).
 void drawWalkabout(Game& g, int storeRow, int frame, int paletteSlot, int x, int y, int page) {
-    SpriteScratch sprite{};
-    copySpriteFromPage(g.pf, sprite.data(), 0, kFrameBytes * frame, storeRow, kSpriteSize, kSpriteSize, kSpriteStorePage);
-    blitSprite(g.pf, sprite.data(), 0, g.spritePalettes.data(), paletteSlot * 16, x, y, page);
+    drawWalkaboutFrame(g.pf, g.map.frameCache, g.spritePalettes.data(), storeRow, frame, paletteSlot, x, y, page);
 }
 
 bool riding(const Game& g) { return g.map.vehicle[veh::riding] != 0; }

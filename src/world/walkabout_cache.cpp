@@ -1,0 +1,71 @@
+#include "world/walkabout_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "world/walkabouts.h"
+
+namespace qx {
+
+namespace {
+constexpr int kSize = 20;
+constexpr int kFrameBytes = 200;
+constexpr int kSets = kPageHeight / 5;
+
+void decode(WalkaboutFrameCache::Entry& e) {
+    for (int i = 0; i < kSize; ++i)
+        for (int j = 0; j < kSize; ++j) {
+            int n = i * kSize + j;  // column by column, the first pixel of a byte in its high nibble
+            int b = e.source[static_cast<std::size_t>(n / 2)];
+            int v = n % 2 == 0 ? b >> 4 : b & 15;
+            std::size_t k = static_cast<std::size_t>(j * kSize + i);
+            e.colour[k] = e.palette[static_cast<std::size_t>(v)];
+            e.opaque[k] = v != 0 ? 0xFF : 0;
+        }
+    e.valid = true;
+}
+// out = opaque ? colour : out, eight bytes at a time.
+void blendRow(std::uint8_t* out, const std::uint8_t* c, const std::uint8_t* m, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t o, cv, mv;
+        std::memcpy(&o, out + i, 8);
+        std::memcpy(&cv, c + i, 8);
+        std::memcpy(&mv, m + i, 8);
+        o = (o & ~mv) | (cv & mv);
+        std::memcpy(out + i, &o, 8);
+    }
+    for (; i < n; ++i) out[i] = static_cast<std::uint8_t>((out[i] & ~m[i]) | (c[i] & m[i]));
+}
+}  // namespace
+
+void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uint8_t* palettes, int storeRow,
+                        int frame, int paletteSlot, int x, int y, int page) {
+    if (page < 0 || page > 3 || storeRow < 0 || storeRow % 5 != 0 || storeRow / 5 >= kSets || frame < 0 || frame > 7)
+        return;
+    if (paletteSlot < 0 || paletteSlot >= 56) return;
+    if (cache.entries.empty()) cache.entries.resize(static_cast<std::size_t>(kSets * 8));
+    WalkaboutFrameCache::Entry& e = cache.entries[static_cast<std::size_t>(storeRow / 5 * 8 + frame)];
+
+    const std::uint8_t* src = pf.video.pages[kSpriteStorePage].data() + storeRow * kPageWidth + kFrameBytes * frame;
+    const std::uint8_t* pal = palettes + 16 * paletteSlot;
+    if (!e.valid || std::memcmp(e.source.data(), src, kFrameBytes) != 0 || std::memcmp(e.palette.data(), pal, 16) != 0) {
+        std::memcpy(e.source.data(), src, kFrameBytes);
+        std::memcpy(e.palette.data(), pal, 16);
+        decode(e);
+    }
+
+    if (y >= kPageHeight) return;
+    int i0 = std::max(0, -x), i1 = std::min(kSize, kPageWidth - x);
+    int j0 = std::max(0, -y), j1 = std::min(kSize, kPageHeight - y);
+    std::uint8_t* dst = pf.video.pages[static_cast<std::size_t>(page)].data();
+    for (int j = j0; j < j1; ++j) {
+        std::uint8_t* out = dst + (y + j) * kPageWidth + x + i0;
+        const std::uint8_t* c = e.colour.data() + j * kSize + i0;
+        const std::uint8_t* m = e.opaque.data() + j * kSize + i0;
+        blendRow(out, c, m, i1 - i0);
+    }
+}
+
+}  // namespace qx

@@ -1,0 +1,32 @@
+// Decoded walkabout frames. Drawing a map frame shows up to 300 NPCs; instead of fetching and
+// decoding each 4-bit frame from the sprite store every time, the decoded pixels of every
+// (set, frame) are kept together with the store bytes and palette they came from, and decoded
+// again only when those have changed. The pixels drawn are exactly those of fetching the frame
+// with copySpriteFromPage and drawing it with blitSprite.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace qx {
+
+struct Platform;
+
+struct WalkaboutFrameCache {
+    struct Entry {
+        bool valid = false;
+        std::array<std::uint8_t, 200> source{};   // the frame's bytes in the store
+        std::array<std::uint8_t, 16> palette{};
+        std::array<std::uint8_t, 400> colour{};   // row by row
+        std::array<std::uint8_t, 400> opaque{};   // 0xFF where the pixel is not transparent
+    };
+    std::vector<Entry> entries;  // set (store row / 5) x 8 frames, made on first use
+};
+
+// Draws frame `frame` (0..7) of the 20 x 20 walkabout set at store row `storeRow` (a multiple of
+// 5 within page 2) through palette slot `paletteSlot` with its top-left corner at (x, y), clipped.
+void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uint8_t* palettes, int storeRow,
+                        int frame, int paletteSlot, int x, int y, int page);
+
+}  // namespace qx

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "shell/game.h"
+#include "world/walkabout_cache.h"
+
+namespace qx {
+namespace {
+
+// The cached drawing must give exactly the pixels of copySpriteFromPage + blitSprite.
+TEST(WalkaboutCache, DrawsWhatTheSpriteStoreHolds) {
+    auto a = std::make_unique<Game>();
+    auto b = std::make_unique<Game>();
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (std::size_t i = 0; i < kPagePixels; ++i) {
+        std::uint8_t v = static_cast<std::uint8_t>(next() >> 24);
+        a->pf.video.pages[2][i] = b->pf.video.pages[2][i] = v;
+        a->pf.video.pages[1][i] = b->pf.video.pages[1][i] = static_cast<std::uint8_t>(i % 200);
+    }
+    for (std::size_t i = 0; i < a->spritePalettes.size(); ++i) a->spritePalettes[i] = b->spritePalettes[i] = static_cast<std::uint8_t>(next() >> 24);
+
+    struct Case {
+        int row, frame, slot, x, y;
+    } cases[] = {
+        {0, 0, 0, 10, 10}, {195, 7, 39, 300, 190}, {20, 3, 4, -5, -7}, {100, 5, 24, -19, 199},
+        {5, 2, 1, 319, 0}, {10, 1, 2, -20, 50}, {15, 4, 3, 50, 200}, {40, 6, 12, 150, -19},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            drawWalkaboutFrame(a->pf, a->map.frameCache, a->spritePalettes.data(), c.row, c.frame, c.slot, c.x, c.y, 1);
+            std::array<Word, 102> sprite{};
+            copySpriteFromPage(b->pf, sprite.data(), 0, 200 * c.frame, c.row, 20, 20, 2);
+            blitSprite(b->pf, sprite.data(), 0, b->spritePalettes.data(), 16 * c.slot, c.x, c.y, 1);
+            ASSERT_EQ(a->pf.video.pages[1], b->pf.video.pages[1]) << "row " << c.row << " frame " << c.frame << " at " << c.x << "," << c.y;
+        }
+        // New store contents and palettes are picked up.
+        for (std::size_t i = 0; i < kPagePixels; i += 3) a->pf.video.pages[2][i] = b->pf.video.pages[2][i] = static_cast<std::uint8_t>(i);
+        for (std::size_t i = 0; i < 100; ++i) a->spritePalettes[i] = b->spritePalettes[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    // Out-of-range requests draw nothing.
+    Page before = a->pf.video.pages[1];
+    for (auto [row, frame, slot] : {std::array<int, 3>{200, 0, 0}, {3, 0, 0}, {0, 8, 0}, {0, -1, 0}, {0, 0, 56}})
+        drawWalkaboutFrame(a->pf, a->map.frameCache, a->spritePalettes.data(), row, frame, slot, 10, 10, 1);
+    drawWalkaboutFrame(a->pf, a->map.frameCache, a->spritePalettes.data(), 0, 0, 0, 10, 10, 4);
+    EXPECT_EQ(a->pf.video.pages[1], before);
+}
+
+}  // namespace
+}  // namespace qx
