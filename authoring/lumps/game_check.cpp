@@ -50,6 +50,11 @@ struct Checker {
         }
         return true;
     }
+    // A song + 1 reference: 0 is silence, n names the lump archinym + "." + (n - 1).
+    void song(const std::string& where, const std::string& field, int songPlusOne) {
+        if (songPlusOne > 0 && !lump(std::to_string(songPlusOne - 1)))
+            problem(where, field + " names song " + std::to_string(songPlusOne - 1) + ", which does not exist");
+    }
     void require(const std::string& ext, const std::string& what) {
         if (!lump(ext)) problem(name(ext), "missing (" + what + ")");
     }
@@ -195,6 +200,7 @@ void checkMaps(Checker& k, int maxMap, int startMap, int startX, int startY) {
         }
         if (!present) continue;
         k.reference(where, "tileset", k.recordWord("MAP", 40, m, 0), tilesets, "tileset");
+        k.song(where, "music", k.recordWord("MAP", 40, m, 1));
         for (int w : {7, 12, 13, 14, 15}) {
             int s = k.recordWord("MAP", 40, m, w);
             if (s > 0 && !scripts.count(s)) k.problem(where, "script " + std::to_string(s) + " does not exist");
@@ -312,6 +318,7 @@ void checkRecords(Checker& k) {
             if (en > 0) k.reference(where, "enemy", en - 1, enemies, "enemy");
         }
         k.reference(where, "backdrop", k.recordWord("FOR", 80, f, 32), backdrops, "backdrop");
+        k.song(where, "music", k.recordWord("FOR", 80, f, 33));
     }
     for (int s = 0; s < k.records("EFS", 50); ++s)
         for (int j = 1; j <= 20; ++j) {
@@ -337,6 +344,21 @@ void checkRecords(Checker& k) {
         if (active(17) && w(18) != 0) k.reference(where, "itemChange", (w(18) > 0 ? w(18) : -w(18)) - 1, items, "item");
         int backdrop = getWord(*say, static_cast<std::size_t>(400 * b + 394));
         if (backdrop > 0) k.reference(where, "backdrop", backdrop - 1, backdrops, "backdrop");
+        k.song(where, "song", getWord(*say, static_cast<std::size_t>(400 * b + 396)));
+    }
+    for (int s = 0; s < shops; ++s) {
+        int last = k.recordWord("SHO", 40, s, 16);
+        if (s >= k.records("STF", 3200)) {
+            k.problem("shop " + std::to_string(s), "has no stock record in " + k.name("STF"));
+            continue;
+        }
+        for (int e = 0; e <= last && e < 50; ++e) {
+            auto w = [&](int j) { return k.recordWord("STF", 3200, s, 32 * e + j); };
+            std::string where = "shop " + std::to_string(s) + " stock " + std::to_string(e);
+            if (w(17) == 0) k.reference(where, "what", w(18), items, "item");
+            else if (w(17) == 1) k.reference(where, "what", w(18), heroes, "hero");
+            else k.problem(where, "kind " + std::to_string(w(17)) + " is not 0 (item) or 1 (hero)");
+        }
     }
 }
 
@@ -374,9 +396,8 @@ std::vector<std::string> checkGame(const ArchiveContents& contents) {
             k.problem("general data", "startMap " + std::to_string(startMap) + " is not 0..maxMap " + std::to_string(maxMap));
         if (w(1) >= k.records("MXS", 64000) && k.lump("MXS"))
             k.problem("general data", "titleBackdrop " + std::to_string(w(1)) + " does not exist");
-        for (int i : {2, 3})
-            if (w(i) > 0 && !k.lump(std::to_string(w(i) - 1)))
-                k.problem("general data", "song " + std::to_string(w(i) - 1) + " does not exist");
+        k.song("general data", "titleMusic", w(2));
+        k.song("general data", "victoryMusic", w(3));
         const std::set<int> scripts = scriptNumbers(k);
         for (int i : {41, 42, 57})
             if (w(i) > 0 && !scripts.count(w(i))) k.problem("general data", "script " + std::to_string(w(i)) + " does not exist");

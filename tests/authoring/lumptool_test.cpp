@@ -190,6 +190,10 @@ TEST(LumpTool, CheckFindsEachKindOfProblem) {
         {"text box 0: insteadTarget names script 7", [](GameFile& g) {
              g.textBoxes.resize(1); g.textBoxes[0].insteadCondition = 5; g.textBoxes[0].insteadTarget = -7; }, nullptr},
         {"formation 0: enemy 1 names enemy 1", [](GameFile& g) { g.formations.resize(1); g.formations[0].slots[0].enemy = 2; }, nullptr},
+        {"map 0: music names song 2, which does not exist", [](GameFile& g) { g.maps = {defaultMap()}; g.maps[0].header.music = 3; }, nullptr},
+        {"general data: titleMusic names song 0", [](GameFile& g) { g.general.titleMusic = 1; }, nullptr},
+        {"shop 0 stock 1: what 4 names item 4", [](GameFile& g) {
+             g.shops.resize(1); g.shops[0].stock.resize(2); g.shops[0].stock[1].what = 4; }, nullptr},
         {"general data: script 9 does not exist", [](GameFile& g) { g.general.newGameScript = 9; }, nullptr},
         {"CHK.VKP: script lump \"X.VKX\" is not named number.VKX", none,
          replace("CHK.VKP", rawArchive({{"X.VKX", {4, 0, 0, 0}}}))},
@@ -265,7 +269,9 @@ TEST(LumpTool, CheckSurvivesEveryLumpDamaged) {
             Archive a = good;
             a.entries[i].data = variants[v];
             std::vector<std::string> problems = checkGame(readArchive(a.serialize()));
-            if (v == 0) EXPECT_FALSE(problems.empty()) << name << " cut to one byte";
+            if (v == 0) {
+                EXPECT_FALSE(problems.empty()) << name << " cut to one byte";
+            }
         }
     }
 }
