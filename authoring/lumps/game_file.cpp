@@ -80,11 +80,11 @@ Archive GameFile::build(Errors& errors) const {
         gen.maxBackdrop = std::max(gen.maxBackdrop, static_cast<int>(allBackdrops.size()) - 1);
     }
 
-    a.add("ARCHINYM.LMP", Bytes(archinym.begin(), archinym.end()), errors);
-    if (a.entries.size() == 1) {
-        a.entries[0].data.push_back('\r');
-        a.entries[0].data.push_back('\n');
-    }
+    // The first line names the lumps; written as they are stored, in upper case.
+    Bytes archinymLine(base.begin(), base.end());
+    archinymLine.push_back('\r');
+    archinymLine.push_back('\n');
+    a.add("ARCHINYM.LMP", archinymLine, errors);
     a.add(base + ".GEN", encodeGeneral(gen, errors), errors);
     a.add(base + ".MAS", encodeMasterPalette(masterPalette, errors), errors);
     a.add(base + ".FNT", encodeFont(font), errors);
