@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "music/patches.h"
@@ -146,6 +147,7 @@ private:
             writer_.label(k);
             labelSeen_[static_cast<std::size_t>(k)] = true;
             labelTick_[static_cast<std::size_t>(k)] = writer_.now;
+            labelVoices_[static_cast<std::size_t>(k)] = voices_;
         } else if (key == "jump" || key == "repeat" || key == "call") {
             jump(lineNo, key, w);
         } else if (key == "return") {
@@ -231,6 +233,7 @@ private:
         }
         writer_.instrument(static_cast<int>(c), in);
         voiced_[static_cast<std::size_t>(c)] = true;
+        voices_[static_cast<std::size_t>(c)] = in;
     }
 
     void jump(int lineNo, const std::string& key, const std::vector<std::string>& w) {
@@ -260,6 +263,20 @@ private:
         if (key != "call" && labelTick_[static_cast<std::size_t>(k)] == writer_.now) {
             fail(lineNo, "no time passes between label '" + w[1] + "' and this " + key);
             return;
+        }
+        // What follows the label was written for the voices of that moment: a jump puts changed
+        // voices back first; a repeat, which also goes on past itself, cannot.
+        const auto& then = labelVoices_[static_cast<std::size_t>(k)];
+        for (int c = 0; c < kChannels; ++c) {
+            const auto& was = then[static_cast<std::size_t>(c)];
+            const auto& now = voices_[static_cast<std::size_t>(c)];
+            if (!was || was == now) continue;
+            if (count != 0xFE && count != 0xFF) {
+                fail(lineNo, "channel " + std::to_string(c) + " changes its voice between label '" + w[1] +
+                                 "' and this repeat; give it its voice again after the label");
+                return;
+            }
+            if (count == 0xFE) writer_.instrument(c, *was);
         }
         writer_.jump(k, count);
     }
@@ -394,6 +411,8 @@ private:
     std::array<bool, 16> labelSeen_{};
     std::array<long, 16> labelTick_{};
     std::array<bool, kChannels> voiced_{};
+    std::array<std::optional<Instrument>, kChannels> voices_{};  // the instrument each channel has now
+    std::array<std::array<std::optional<Instrument>, kChannels>, 16> labelVoices_{};
     std::array<std::vector<ChannelLine>, kChannels> block_;
 };
 

@@ -61,6 +61,17 @@ TEST(SongNotation, CompilesToTheExpectedBytes) {
     }
 }
 
+TEST(SongNotation, AJumpBackPutsBackTheVoicesOfItsLabel) {
+    std::vector<std::uint8_t> out;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(compileSongText("voice 0 piano\nlabel x\n0: c4\nvoice 0 flute\n0: d4\njump x\n", "t.song", out, errors));
+    std::vector<std::uint8_t> tail = withInstrument(0, *findPatch("piano"));
+    tail.push_back(0x61);
+    tail.push_back(0xFE);
+    ASSERT_GT(out.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), out.end() - static_cast<std::ptrdiff_t>(tail.size())));
+}
+
 TEST(SongNotation, OwnInstrumentsFromRegisterBytes) {
     std::vector<std::uint8_t> out;
     std::vector<std::string> errors;
@@ -90,6 +101,7 @@ TEST(SongNotation, ErrorsNameTheFileAndLine) {
         {"voice 0 piano level 3\n", "t.song:1: the level"},
         {"~\n", "t.song:1: unknown statement"},
         {"voice 0 piano\n0: ~/4\n", "t.song:2: '~' holds nothing"},
+        {"voice 0 piano\nlabel x\n0: c4\nvoice 0 flute\n0: c4\nrepeat x 2\n", "t.song:6: channel 0 changes its voice"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> out;
