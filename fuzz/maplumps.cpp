@@ -1,0 +1,93 @@
+// Fuzzes map loading: the input is cut into the lumps of map 0 (each a 16-bit length and that
+// many bytes) and a few camera words, then the map is loaded, drawn and its NPC table reloaded.
+// No backend is set, so an error screen returns at once and loading goes on as after a key.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/game.h"
+#include "world/map_load.h"
+#include "world/map_view.h"
+#include "world/npcs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+    std::string root;
+    Scratch() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qx-fuzz-maplumps-XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()) == nullptr) std::abort();
+        root = buf.data();
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size, pos = 0;
+    int byte() { return pos < size ? data[pos++] : 0; }
+    int word() {
+        int lo = byte();
+        return static_cast<std::int16_t>(lo | (byte() << 8));
+    }
+};
+
+const char* const kLumps[] = {".map", ".mn", ".tap", ".t00", ".p00", ".e00", ".d00", ".dox", ".l00", ".n00", ".pal", ".pt4"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Scratch scratch;
+    const std::string base = scratch.root + "/game";
+    Reader in{data, size};
+
+    auto game = std::make_unique<qx::Game>();
+    qx::Game& g = *game;
+    g.paths.lumpBase = base;
+    g.gen[qx::GeneralData::fileVersion] = static_cast<qx::Word>(in.byte() % 6);
+    for (int w = qx::GeneralData::cameraMode; w <= qx::GeneralData::cameraArg4; ++w) g.gen[w] = static_cast<qx::Word>(in.word());
+    g.gen[qx::GeneralData::optionBits] = static_cast<qx::Word>(in.word());
+    g.gen[qx::GeneralData::suspendBits] = static_cast<qx::Word>(in.word());
+    g.map.trail[0] = {static_cast<qx::Word>(in.word()), static_cast<qx::Word>(in.word()), static_cast<qx::Word>(in.byte()), static_cast<qx::Word>(in.byte())};
+    g.map.vehicle[qx::veh::riding] = static_cast<qx::Word>(-(in.byte() & 1));
+    g.map.vehicle[qx::veh::npc] = static_cast<qx::Word>(in.word());
+
+    for (const char* ext : kLumps) {
+        std::size_t len = static_cast<std::size_t>(in.word()) & 0xFFFF;
+        std::string path = base + ext;
+        if (len == 0xFFFF) {  // leave this lump out
+            std::error_code ec;
+            fs::remove(path, ec);
+            continue;
+        }
+        len = std::min(len, in.size - std::min(in.pos, in.size));
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + in.pos), static_cast<std::streamsize>(len));
+        in.pos += len;
+    }
+
+    qx::loadMap(g);
+    for (int frame = 0; frame < 3; ++frame) {
+        qx::updateCamera(g);
+        qx::drawMapView(g, 1);
+    }
+    qx::reloadNpcInstances(g, true, 0);
+    qx::applyNpcVisibility(g);
+    qx::drawMapView(g, 0);
+    qx::freeMapLayers(g);
+    qx::drawMapView(g, 0);
+    return 0;
+}

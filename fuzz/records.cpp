@@ -1,0 +1,91 @@
+// Fuzzes the hero and item records: the input is a ".dt0" lump and an ".itm" lump (a 16-bit
+// length, then the bytes of each), then a list of party and inventory operations whose
+// arguments (hero numbers, slots, item ids) come from the remaining bytes, in range or not.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogue/tags.h"
+#include "menus/heroes.h"
+#include "menus/items.h"
+#include "shell/game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+    std::string root;
+    Scratch() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qx-fuzz-records-XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()) == nullptr) std::abort();
+        root = buf.data();
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size, pos = 0;
+    bool more() const { return pos < size; }
+    int byte() { return pos < size ? data[pos++] : 0; }
+    int word() {
+        int lo = byte();
+        return static_cast<std::int16_t>(lo | (byte() << 8));
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Scratch scratch;
+    const std::string base = scratch.root + "/game";
+    Reader in{data, size};
+    for (const char* ext : {".dt0", ".itm"}) {
+        std::size_t len = std::min(static_cast<std::size_t>(in.word() & 0xFFFF), in.size - std::min(in.pos, in.size));
+        std::ofstream(base + ext, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + in.pos), static_cast<std::streamsize>(len));
+        in.pos += len;
+    }
+
+    auto game = std::make_unique<qx::Game>();
+    qx::Game& g = *game;
+    g.paths.lumpBase = base;
+    g.gen[qx::GeneralData::maxHero] = static_cast<qx::Word>(in.byte());
+    qx::resetInventoryLabels(g.inv);
+    qx::loadTagTables(g);
+
+    for (int steps = 0; steps < 64 && in.more(); ++steps) {
+        int op = in.byte() % 10;
+        int a = in.word(), b = in.word(), c = in.byte() % 8 - 1;
+        switch (op) {
+            case 0: qx::addHero(g, a, b % 48); break;
+            case 1: qx::getItem(g, a); break;
+            case 2: qx::loseItem(g, a); break;
+            case 3: qx::equipItem(g, a, b % 48, c); break;
+            case 4: qx::unequipItem(g, b % 48, c); break;
+            case 5: qx::useUpEntry(g, a % 210); break;
+            case 6: qx::refreshLabel(g, a % 210); break;
+            case 7: qx::swapPartySlots(g, a % 48, b % 48); break;
+            case 8: qx::addMoneyCapped(g, static_cast<std::int64_t>(a) * 100000); break;
+            default:
+                qx::evaluateHeroTags(g);
+                qx::evaluateItemTags(g);
+                break;
+        }
+    }
+    (void)qx::averagePartyLevel(g);
+    (void)qx::findHeroSlot(g, -1, 40, 0, -1);
+    return 0;
+}
