@@ -1,6 +1,11 @@
 #include "lumps/lump_tool.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -45,6 +50,36 @@ bool lumpNameMatches(const std::string& patternIn, const std::string& name) {
     return n == name.size();
 }
 
+namespace {
+
+// Writes one extracted lump. A symbolic link in the way is never followed (it could point out of
+// the directory): the lump is refused instead.
+bool writeLumpFile(const fs::path& path, const Bytes& data, Errors& errors) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        errors.add(path.string(), "", errno == ELOOP ? "is a symbolic link; not written" : std::string("cannot be created: ") + std::strerror(errno));
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            ::close(fd);
+            errors.add(path.string(), "", "write error");
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) {
+        errors.add(path.string(), "", "write error");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int extractLumps(const ArchiveContents& contents, const std::vector<std::string>& patterns, const std::string& dir,
                  Errors& errors) {
     std::error_code ec;
@@ -62,7 +97,7 @@ int extractLumps(const ArchiveContents& contents, const std::vector<std::string>
             errors.add("lump at offset " + std::to_string(e.offset), "", "not extracted: " + why);
             continue;
         }
-        if (writeWholeFile((fs::path(dir) / e.name).string(), e.data, errors)) ++written;
+        if (writeLumpFile(fs::path(dir) / e.name, e.data, errors)) ++written;
     }
     if (!contents.complete)
         errors.add("archive", "", "damaged at offset " + std::to_string(contents.stopOffset) + ": " + contents.stopReason);

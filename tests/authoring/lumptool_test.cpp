@@ -96,6 +96,18 @@ TEST(LumpTool, ExtractNeverWritesOutsideTheDirectory) {
     // One message per refused name and one for the damage.
     EXPECT_EQ(errors.count(), 5u) << errors.text();
     EXPECT_NE(errors.text().find("damaged at offset"), std::string::npos) << errors.text();
+
+    // A symbolic link already in the directory is not written through.
+    std::ofstream(dir / "outside") << "keep";
+    fs::remove(dir / "out/GOOD");
+    fs::create_symlink(dir / "outside", dir / "out/GOOD");
+    Errors linked;
+    extractLumps(readArchive(rawArchive({{"GOOD", {1}}})), {}, dir / "out", linked);
+    EXPECT_NE(linked.text().find("symbolic link"), std::string::npos) << linked.text();
+    std::ifstream kept(dir / "outside");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "keep");
 }
 
 TEST(LumpTool, ExtractByPatternAndPackInPlayerOrder) {
