@@ -13,7 +13,7 @@ void intArray(BuildContext& c, FieldReader& r, const std::string& key, std::arra
     if (!list) return;
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& v = (*list)[i];
-        if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi) {
+        if (!intIn(v, lo, hi)) {
             r.error(key, "entry " + std::to_string(i) + " must be an integer " + std::to_string(lo) + ".." + std::to_string(hi) +
                              ", not " + v.dump());
             continue;
@@ -45,9 +45,7 @@ void readHeroes(BuildContext& c, FieldReader& top) {
         if (const Json* g = c.list(r, "statGrowth", 12)) {
             for (std::size_t s = 0; s < g->size(); ++s) {
                 const Json& pair = (*g)[s];
-                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() || !pair[1].is_number_integer() ||
-                    pair[0].get<long long>() < 0 || pair[0].get<long long>() > 32767 || pair[1].get<long long>() < 0 ||
-                    pair[1].get<long long>() > 32767) {
+                if (!pair.is_array() || pair.size() != 2 || !intIn(pair[0], 0, 32767) || !intIn(pair[1], 0, 32767)) {
                     r.error("statGrowth", "entry " + std::to_string(s) + " must be [level 0, level 99] of integers 0..32767");
                     continue;
                 }

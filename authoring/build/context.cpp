@@ -221,7 +221,7 @@ int BuildContext::bitsFromList(FieldReader& r, const std::string& key, const std
     int bits = 0;
     for (const auto& b : *v) {
         int n = -1;
-        if (b.is_number_integer() && b.get<long long>() >= 0 && b.get<long long>() <= maxBit) n = b.get<int>();
+        if (intIn(b, 0, maxBit)) n = b.get<int>();
         if (b.is_string()) {
             auto it = std::find(bitNames.begin(), bitNames.end(), b.get<std::string>());
             if (it != bitNames.end()) n = static_cast<int>(it - bitNames.begin());

@@ -38,7 +38,21 @@ Json fromToml(const toml::node& node, const std::string& path, Document& doc) {
     return Json("(a date or time)");  // dates and times: a reader reports them as the wrong kind
 }
 
+// Integers beyond the signed 64-bit range become plain numbers, so that every integer reads back as it was written
+// (and a reader reports them as not an integer instead of seeing them wrapped).
+void normaliseNumbers(Json& v) {
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > 9223372036854775807ULL) {
+        v = static_cast<double>(v.get<unsigned long long>());
+    } else if (v.is_structured()) {
+        for (auto& child : v) normaliseNumbers(child);
+    }
+}
+
 }  // namespace
+
+bool intIn(const Json& v, long long lo, long long hi) {
+    return v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi;
+}
 
 bool loadDocument(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag) {
     doc.file = shownName;
@@ -63,6 +77,7 @@ bool loadDocument(const std::string& fullPath, const std::string& shownName, Doc
     } else {
         try {
             doc.root = Json::parse(text);
+            normaliseNumbers(doc.root);
         } catch (const Json::parse_error& e) {
             diag.add(shownName, 0, "", std::string("not valid JSON: ") + e.what());
             return false;

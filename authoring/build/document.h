@@ -59,6 +59,9 @@ private:
     std::set<std::string> used_;
 };
 
+// True when v is an integer within lo..hi.
+bool intIn(const Json& v, long long lo, long long hi);
+
 // Messages for a value that is not of the wanted kind.
 std::string kindName(const Json& v);
 

@@ -35,12 +35,11 @@ struct LegendEntry {
 
 int wallBitsFromJson(const Json& v, std::string& error) {
     if (v.is_number_integer()) {
-        int n = v.get<int>();
-        if (n < 0 || n > 255) {
-            error = "wall bits " + std::to_string(n) + " out of range 0..255";
+        if (!intIn(v, 0, 255)) {
+            error = "wall bits " + v.dump() + " out of range 0..255";
             return 0;
         }
-        return n;
+        return v.get<int>();
     }
     if (v.is_array() || v.is_string()) {
         int bits = 0;
@@ -66,7 +65,7 @@ int wallBitsFromJson(const Json& v, std::string& error) {
 
 int directionFromJson(const Json& v, std::string& error) {
     static const std::array<const char*, 4> names = {"up", "right", "down", "left"};
-    if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 3) return v.get<int>();
+    if (intIn(v, 0, 3)) return v.get<int>();
     if (v.is_string())
         for (int d = 0; d < 4; ++d)
             if (v.get<std::string>() == names[static_cast<std::size_t>(d)]) return d;
@@ -118,7 +117,7 @@ bool loadTextMap(const std::string& fullPath, const std::string& shownName, MapL
                 }
                 if (const Json* f = er.get("foe")) e.foe = *f;
                 er.finish();
-            } else if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 255) {
+            } else if (intIn(v, 0, 255)) {
                 e.tile = v.get<int>();
             } else {
                 cr.error(key, "a tile is a number 0..255 or a table { tile, walls, foe }, not " + v.dump());
@@ -220,7 +219,18 @@ bool loadTextMap(const std::string& fullPath, const std::string& shownName, MapL
 }
 
 // Tiled: tile layers "tiles", "walls", "foes"; object layers "npcs" and "doors".
+bool readTiledMap(const std::string& fullPath, const std::string& shownName, MapLayers& map, Diagnostics& diag);
+
 bool loadTiledMap(const std::string& fullPath, const std::string& shownName, MapLayers& map, Diagnostics& diag) {
+    try {
+        return readTiledMap(fullPath, shownName, map, diag);
+    } catch (const Json::exception& e) {
+        diag.add(shownName, 0, "", std::string("not a Tiled map of the expected form: ") + e.what());
+        return false;
+    }
+}
+
+bool readTiledMap(const std::string& fullPath, const std::string& shownName, MapLayers& map, Diagnostics& diag) {
     Document doc;
     if (!loadDocument(fullPath, shownName, doc, diag)) return false;
     const Json& root = doc.root;
@@ -229,19 +239,21 @@ bool loadTiledMap(const std::string& fullPath, const std::string& shownName, Map
         diag.add(shownName, 0, where, reason);
         return false;
     };
-    if (!root.value("width", Json()).is_number_integer() || !root.value("height", Json()).is_number_integer())
-        return fail("", "a Tiled map needs integer width and height");
+    if (!intIn(root.value("width", Json()), 1, kMaxMapCells) || !intIn(root.value("height", Json()), 1, kMaxMapCells))
+        return fail("", "a Tiled map needs a width and height of 1 to " + std::to_string(kMaxMapCells) + " tiles");
     map.width = root["width"].get<int>();
     map.height = root["height"].get<int>();
-    if (map.width < 1 || map.height < 1 || map.width * map.height > kMaxMapCells)
+    if (map.width * map.height > kMaxMapCells)
         return fail("", "map size " + std::to_string(map.width) + " x " + std::to_string(map.height) + " out of range (1 to " +
                             std::to_string(kMaxMapCells) + " tiles)");
     if (root.value("infinite", false)) return fail("infinite", "infinite Tiled maps are not supported");
+    if (!intIn(root.value("tilewidth", Json(20)), 1, 1000) || !intIn(root.value("tileheight", Json(20)), 1, 1000))
+        return fail("tilewidth", "tile width and height must be 1..1000");
     const int tw = root.value("tilewidth", 20), th = root.value("tileheight", 20);
-    if (tw <= 0 || th <= 0) return fail("tilewidth", "tile width and height must be above 0");
     std::vector<int> firstGids;
     if (root.contains("tilesets") && root["tilesets"].is_array())
-        for (const auto& ts : root["tilesets"]) firstGids.push_back(ts.value("firstgid", 1));
+        for (const auto& ts : root["tilesets"])
+            if (ts.is_object() && intIn(ts.value("firstgid", Json(1)), 1, 0x1FFFFFFF)) firstGids.push_back(ts.value("firstgid", 1));
     auto localId = [&](std::uint32_t gid) -> int {
         gid &= 0x1FFFFFFFu;  // the flip bits
         if (gid == 0) return -1;
@@ -275,13 +287,13 @@ bool loadTiledMap(const std::string& fullPath, const std::string& shownName, Map
                 continue;
             }
             const Json& data = layer["data"];
-            if (data.size() != cells || layer.value("width", map.width) != map.width) {
+            if (data.size() != cells || layer.value("width", Json(map.width)) != Json(map.width)) {
                 fail(where, "has " + std::to_string(data.size()) + " cells, the map " + std::to_string(cells));
                 continue;
             }
             haveTiles = haveTiles || name == "tiles";
             for (std::size_t i = 0; i < cells; ++i) {
-                if (!data[i].is_number_unsigned()) {
+                if (!intIn(data[i], 0, 0xFFFFFFFFLL)) {
                     fail(where, "cell " + std::to_string(i) + " is not a tile number");
                     break;
                 }
@@ -304,8 +316,15 @@ bool loadTiledMap(const std::string& fullPath, const std::string& shownName, Map
                 const Json& o = objects[oi];
                 std::string ow = where + " object " + std::to_string(oi);
                 std::map<std::string, Json> props;
-                for (const auto& p : o.value("properties", Json::array()))
-                    if (p.is_object() && p.contains("name")) props[p["name"].get<std::string>()] = p.value("value", Json());
+                const Json properties = o.value("properties", Json::array());
+                if (properties.is_array())
+                    for (const auto& p : properties)
+                        if (p.is_object() && p.contains("name") && p["name"].is_string())
+                            props[p["name"].get<std::string>()] = p.value("value", Json());
+                if (!o.is_object() || !o.value("x", Json(0)).is_number() || !o.value("y", Json(0)).is_number()) {
+                    fail(ow, "an object needs a numeric x and y");
+                    continue;
+                }
                 double ox = o.value("x", 0.0), oy = o.value("y", 0.0);
                 if (o.contains("gid")) oy -= th;  // tile objects stand on their bottom edge
                 int x = static_cast<int>(ox) / tw, y = static_cast<int>(oy) / th;
@@ -317,7 +336,7 @@ bool loadTiledMap(const std::string& fullPath, const std::string& shownName, Map
                     Placement p;
                     p.where = shownName + ": " + ow;
                     p.x = x, p.y = y;
-                    p.npc = props.count("npc") ? props["npc"] : Json(o.value("name", std::string()));
+                    p.npc = props.count("npc") ? props["npc"] : o.value("name", Json(""));
                     if (props.count("direction")) {
                         std::string err;
                         p.direction = directionFromJson(props["direction"], err);
@@ -328,7 +347,11 @@ bool loadTiledMap(const std::string& fullPath, const std::string& shownName, Map
                     DoorSpot d;
                     d.where = shownName + ": " + ow;
                     d.x = x, d.y = y;
-                    d.id = props.count("id") && props["id"].is_number_integer() ? props["id"].get<int>() : static_cast<int>(map.doors.size());
+                    if (props.count("id") && !intIn(props["id"], 0, 99)) {
+                        fail(ow, "door id must be 0..99");
+                        continue;
+                    }
+                    d.id = props.count("id") ? props["id"].get<int>() : static_cast<int>(map.doors.size());
                     if (props.count("toMap")) {
                         LinkSpec l;
                         l.where = d.where;

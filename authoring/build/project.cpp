@@ -28,13 +28,32 @@ void checkLinks(BuildContext& c) {
         for (const auto& l : maps[m].doorLinks.links) {
             if (l.destinationMap < 0 || l.destinationMap >= static_cast<int>(maps.size())) continue;
             const auto& doors = maps[static_cast<std::size_t>(l.destinationMap)].doors.doors;
-            if (l.destinationDoor >= static_cast<int>(doors.size()) || !doors[static_cast<std::size_t>(l.destinationDoor)].exists) {
+            if (l.destinationDoor < 0 || l.destinationDoor >= static_cast<int>(doors.size()) ||
+                !doors[static_cast<std::size_t>(l.destinationDoor)].exists) {
                 std::string path = "maps[" + std::to_string(m) + "].links";
                 c.diag.add(c.manifest.file, c.manifest.lineOf(path), path,
                            "a link leads to door " + std::to_string(l.destinationDoor) + " of map " +
                                std::to_string(l.destinationMap) + ", which that map does not have");
             }
         }
+}
+
+void readSections(BuildContext& c, FieldReader& top) {
+    readPaletteAndFont(c, top);
+    readNames(c, top);
+    readGeneral(c, top);
+    readSongs(c, top);
+    readPictures(c, top);
+    readItems(c, top);
+    readHeroes(c, top);
+    readAttacks(c, top);
+    readEnemies(c, top);
+    readFormations(c, top);
+    readTextBoxes(c, top);
+    readShops(c, top);
+    readVehicles(c, top);
+    readMaps(c, top);
+    top.finish();
 }
 
 }  // namespace
@@ -74,21 +93,12 @@ bool loadProject(const std::string& projectDir, authoring::GameFile& game, std::
             {RefKind::backdrop, "backdrops"}, {RefKind::tileset, "tilesets"}};
         for (const auto& [kind, key] : lists)
             c.collectNames(kind, c.manifest.root.contains(key) ? &c.manifest.root[key] : nullptr, key);
-        readPaletteAndFont(c, top);
-        readNames(c, top);
-        readGeneral(c, top);
-        readSongs(c, top);
-        readPictures(c, top);
-        readItems(c, top);
-        readHeroes(c, top);
-        readAttacks(c, top);
-        readEnemies(c, top);
-        readFormations(c, top);
-        readTextBoxes(c, top);
-        readShops(c, top);
-        readVehicles(c, top);
-        readMaps(c, top);
-        top.finish();
+        try {
+            readSections(c, top);
+        } catch (const std::exception& e) {
+            // The readers test kinds before they convert; this only keeps an oversight from ending the program.
+            diag.add(c.manifest.file, 0, "", std::string("cannot be read: ") + e.what());
+        }
         if (c.game.maps.empty()) diag.add(c.manifest.file, 0, "maps", "a game needs at least one map");
         checkLinks(c);
         // The picture limits that scripts may give heroes: battle and walkabout sets.

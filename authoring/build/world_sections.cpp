@@ -147,7 +147,7 @@ void readMaps(BuildContext& c, FieldReader& top) {
                 if (d >= 0) m.npcs.npcs.push_back({p.x, p.y, d + 1, p.direction, 0});
             }
             for (const auto& d : layers.doors) {
-                if (d.id >= 100) {
+                if (d.id < 0 || d.id >= 100) {
                     c.diag.add(d.where, 0, "", "door " + std::to_string(d.id) + " out of range 0..99");
                     continue;
                 }
@@ -157,9 +157,10 @@ void readMaps(BuildContext& c, FieldReader& top) {
             for (const auto& l : layers.links) {
                 FieldReader lr(c.manifest, c.diag, Json::object(), r.path("file"));
                 authoring::DoorLink link;
-                link.sourceDoor = l.door.is_number_integer() ? l.door.get<int>() : 0;
+                link.sourceDoor = intIn(l.door, 0, 99) ? l.door.get<int>() : 0;
                 link.destinationMap = c.refValue(lr, "toMap", l.toMap, RefKind::map, 0);
-                link.destinationDoor = l.toDoor.is_number_integer() ? l.toDoor.get<int>() : 0;
+                if (!intIn(l.toDoor, 0, 99)) c.diag.add(l.where, 0, "toDoor", "must be a door number 0..99");
+                link.destinationDoor = intIn(l.toDoor, 0, 99) ? l.toDoor.get<int>() : 0;
                 link.tagCondition1 = c.conditionValue(lr, "if", l.cond1, 0);
                 link.tagCondition2 = c.conditionValue(lr, "if2", l.cond2, 0);
                 m.doorLinks.links.push_back(link);
@@ -198,7 +199,8 @@ void readMaps(BuildContext& c, FieldReader& top) {
         });
         c.npcNames = nullptr;
         for (const auto& link : m.doorLinks.links)
-            if (link.sourceDoor >= static_cast<int>(m.doors.doors.size()) || !m.doors.doors[static_cast<std::size_t>(link.sourceDoor)].exists)
+            if (link.sourceDoor < 0 || link.sourceDoor >= static_cast<int>(m.doors.doors.size()) ||
+                !m.doors.doors[static_cast<std::size_t>(link.sourceDoor)].exists)
                 r.error("links", "a link leaves from door " + std::to_string(link.sourceDoor) + ", which this map does not have");
         c.game.maps.push_back(m);
     });
