@@ -105,6 +105,14 @@ TEST_F(BuildMaps, TiledMistakesAreReported) {
         {"[1, 6, 1, 161, 1, 1]", "[1, 6, 1]", "has 3 cells, the map 6"},
         {"\"x\": 40, \"y\": 20", "\"x\": 400, \"y\": 20", "lies outside the map"},
         {"\"name\": \"man\"", "\"name\": \"woman\"", "no NPC definition named \"woman\""},
+        // numbers that must never become indices
+        {"{\"x\": 40, \"y\": 20, \"properties\": [", "{\"x\": 40, \"y\": 20, \"properties\": [{\"name\": \"id\", \"value\": -5}, ",
+         "door id must be 0..99"},
+        {"\"type\": \"int\", \"value\": 0}", "\"type\": \"int\", \"value\": -3}", "toDoor: must be a door number 0..99"},
+        {"\"width\": 3, \"height\": 2, \"tilewidth\"", "\"width\": 30000000000, \"height\": 2, \"tilewidth\"",
+         "needs a width and height of 1 to 32000 tiles"},
+        {"\"x\": 40", "\"x\": \"forty\"", "an object needs a numeric x and y"},
+        {"\"name\": \"tiles\", \"width\": 3", "\"name\": 7, \"width\": 3", "not a Tiled map of the expected form"},
     };
     std::string base = manifest;
     for (const auto& c : cases) {
