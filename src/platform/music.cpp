@@ -87,6 +87,10 @@ void ShadowOpl::renderStereo(std::int16_t* out, int frames, int sampleRate) {
 
 MusicPlayer::MusicPlayer(std::string chipName) { opl.chipName = std::move(chipName); }
 
+MusicPlayer::~MusicPlayer() {
+    if (hookedTo) hookedTo->setAudioSource(nullptr);
+}
+
 void MusicPlayer::render(std::int16_t* out, int frames, int sampleRate) { run(out, frames, sampleRate); }
 
 void MusicPlayer::advance(int frames, int sampleRate) { run(nullptr, frames, sampleRate); }
@@ -132,9 +136,9 @@ void installMusicTimer(Platform& pf) {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.song.playing = false;
     }
-    if (!p.hooked && pf.backend) {
+    if (!p.hookedTo && pf.backend) {
         pf.backend->setAudioSource(&p);
-        p.hooked = true;
+        p.hookedTo = pf.backend;
     }
 }
 
@@ -144,8 +148,8 @@ void removeMusicTimer(Platform& pf) {
         std::lock_guard<std::mutex> lock(p.mutex);
         stopSong(p.song, p.opl);
     }
-    if (p.hooked && pf.backend) pf.backend->setAudioSource(nullptr);
-    p.hooked = false;
+    if (p.hookedTo) p.hookedTo->setAudioSource(nullptr);
+    p.hookedTo = nullptr;
 }
 
 void playSongFile(Platform& pf, const std::string& file) {

@@ -41,6 +41,9 @@ public:
 class MusicPlayer final : public AudioSource {
 public:
     explicit MusicPlayer(std::string chipName);
+    // Unhooks itself from the backend it is hooked to, which must still exist then (the player
+    // lives in Platform, which goes before the backend).
+    ~MusicPlayer() override;
     void render(std::int16_t* interleavedStereo, int frames, int sampleRate) override;
     void advance(int frames, int sampleRate) override;
 
@@ -49,7 +52,7 @@ public:
     ShadowOpl opl;
     std::int64_t tickPhase = 0;  // progress toward the next tick, in clock counts times the sample rate
     std::uint64_t ticks = 0;     // music ticks run so far
-    bool hooked = false;         // registered with the backend as its audio source
+    Backend* hookedTo = nullptr;  // the backend this player is the audio source of
 
 private:
     void run(std::int16_t* out, int frames, int sampleRate);

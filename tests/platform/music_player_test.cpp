@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,50 @@ TEST_F(MusicPlayerTest, EveryChipSoundsAndAnUnknownOneIsRefused) {
     for (const std::string& name : oplChipNames()) {
         ASSERT_TRUE(selectOplChip(pf, name));
         EXPECT_GT(render(0.3), 500) << name;  // the chip made afresh takes over the playing note
+    }
+}
+
+// The samples of a 16-bit stereo WAV file written by the headless backend.
+std::vector<std::int16_t> wavSamples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string all(bytes.begin(), bytes.end());
+    std::size_t data = all.find("data");
+    std::vector<std::int16_t> samples;
+    if (data == std::string::npos) return samples;
+    for (std::size_t i = data + 8; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) | (bytes[i + 1] << 8)));
+    return samples;
+}
+
+int peakBetween(const std::vector<std::int16_t>& samples, double from, double to) {
+    int peak = 0;
+    for (std::size_t i = static_cast<std::size_t>(from * kRate) * 2; i < samples.size() && i < static_cast<std::size_t>(to * kRate) * 2; ++i)
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    return peak;
+}
+
+TEST_F(MusicPlayerTest, HooksToTheBackendAndUnhooks) {
+    for (bool byRemoval : {true, false}) {
+        std::string wav = (dir / "out.wav").string();
+        {
+            std::unique_ptr<Backend> backend = makeHeadlessBackend(kRate);
+            std::string error;
+            ASSERT_TRUE(backend->setAudioOut(wav, error)) << error;
+            Platform game;
+            game.backend = backend.get();
+            installMusicTimer(game);
+            setMusicVolume(game, 15);
+            playSongFile(game, writeSong("GAME.0", kLoopSong));
+            backend->sleepUntilMicros(2000000);
+            if (byRemoval) removeMusicTimer(game);
+            else game.music.reset();  // the player goes while still hooked
+            backend->sleepUntilMicros(4000000);
+        }
+        auto samples = wavSamples(wav);
+        ASSERT_GE(samples.size(), 2u * 4 * kRate);
+        EXPECT_GT(peakBetween(samples, 0.1, 2.0), 1000) << byRemoval;
+        EXPECT_EQ(peakBetween(samples, 2.0, 4.0), 0) << byRemoval;
     }
 }
 
