@@ -3,27 +3,28 @@
 #include <map>
 
 #include "lumps/record_writer.h"
+#include "world/map_state.h"
 
 namespace qx::authoring {
 
 Bytes encodeMapHeader(const MapHeader& h, Errors& errors, const std::string& where) {
     RecordWriter r(40, errors, where);
-    r.word(0, "tileset", h.tileset, 0, kWordMax);
-    r.word(1, "music", h.music, 0, kWordMax);
-    r.word(2, "mapMenuAllowed", h.mapMenuAllowed);
-    r.word(3, "saveAllowed", h.saveAllowed);
-    r.word(4, "nameFrames", h.nameFrames, 0, kWordMax);
-    r.word(5, "edgeMode", h.edgeMode, 0, 2);
-    r.word(6, "edgeTile", h.edgeTile, 0, 255);
-    r.word(7, "autorunScript", h.autorunScript, 0, kWordMax);
-    r.word(8, "autorunArg", h.autorunArg);
-    r.word(9, "harmDamage", h.harmDamage);
-    r.word(10, "harmFlash", h.harmFlash, 0, 255);
-    r.word(11, "footOffset", h.footOffset);
-    r.word(12, "afterBattleScript", h.afterBattleScript, 0, kWordMax);
-    r.word(13, "battleScript", h.battleScript, 0, kWordMax);
-    r.word(14, "stepScript", h.stepScript, 0, kWordMax);
-    r.word(15, "keyScript", h.keyScript, 0, kWordMax);
+    r.word(qx::MapInfo::tileset, "tileset", h.tileset, 0, kWordMax);
+    r.word(qx::MapInfo::music, "music", h.music, 0, kWordMax);
+    r.word(qx::MapInfo::mapMenuAllowed, "mapMenuAllowed", h.mapMenuAllowed);
+    r.word(qx::MapInfo::saveAllowed, "saveAllowed", h.saveAllowed);
+    r.word(qx::MapInfo::nameFrames, "nameFrames", h.nameFrames, 0, kWordMax);
+    r.word(qx::MapInfo::edgeMode, "edgeMode", h.edgeMode, 0, 2);
+    r.word(qx::MapInfo::edgeTile, "edgeTile", h.edgeTile, 0, 255);
+    r.word(qx::MapInfo::autorunScript, "autorunScript", h.autorunScript, 0, kWordMax);
+    r.word(qx::MapInfo::autorunArg, "autorunArg", h.autorunArg);
+    r.word(qx::MapInfo::harmDamage, "harmDamage", h.harmDamage);
+    r.word(qx::MapInfo::harmFlash, "harmFlash", h.harmFlash, 0, 255);
+    r.word(qx::MapInfo::footOffset, "footOffset", h.footOffset);
+    r.word(qx::MapInfo::afterBattleScript, "afterBattleScript", h.afterBattleScript, 0, kWordMax);
+    r.word(qx::MapInfo::battleScript, "battleScript", h.battleScript, 0, kWordMax);
+    r.word(qx::MapInfo::stepScript, "stepScript", h.stepScript, 0, kWordMax);
+    r.word(qx::MapInfo::keyScript, "keyScript", h.keyScript, 0, kWordMax);
     return r.bytes;
 }
 
@@ -108,23 +109,23 @@ Bytes encodeNpcDefs(const NpcDefSet& d, Errors& errors, const std::string& where
     if (d.defs.size() > 100) r.check.fail("defs", std::to_string(d.defs.size()) + " definitions, at most 100");
     for (std::size_t i = 0; i < d.defs.size() && i < 100; ++i) {
         const NpcDef& n = d.defs[i];
-        int b = 15 * static_cast<int>(i);
+        int b = qx::npcdef::kWords * static_cast<int>(i);
         std::string f = indexed("defs", i) + ".";
-        r.word(b + 0, f + "picture", n.picture, 0, kWordMax);
-        r.word(b + 1, f + "palette", n.palette, 0, kWordMax);
-        r.word(b + 2, f + "moveType", n.moveType, 0, 7);
-        r.word(b + 3, f + "speed", n.speed, 0, 20);
-        r.word(b + 4, f + "textBox", n.textBox, 0, kWordMax);
-        r.word(b + 5, f + "facing", n.facing, 0, 2);
-        r.word(b + 6, f + "itemGiven", n.itemGiven, 0, 255);
-        r.word(b + 7, f + "pushType", n.pushType, 0, 7);
-        r.word(b + 8, f + "activation", n.activation, 0, 2);
-        r.word(b + 9, f + "appearTag1", n.appearTag1);
-        r.word(b + 10, f + "appearTag2", n.appearTag2);
-        r.word(b + 11, f + "oneTimeId", n.oneTimeId, 0, 999);
-        r.word(b + 12, f + "script", n.script, 0, kWordMax);
-        r.word(b + 13, f + "scriptArg", n.scriptArg);
-        r.word(b + 14, f + "vehicle", n.vehicle, 0, kWordMax);
+        r.word(b + qx::npcdef::picture, f + "picture", n.picture, 0, kWordMax);
+        r.word(b + qx::npcdef::palette, f + "palette", n.palette, 0, kWordMax);
+        r.word(b + qx::npcdef::moveType, f + "moveType", n.moveType, 0, 7);
+        r.word(b + qx::npcdef::speed, f + "speed", n.speed, 0, 20);
+        r.word(b + qx::npcdef::textBox, f + "textBox", n.textBox, 0, kWordMax);
+        r.word(b + qx::npcdef::facing, f + "facing", n.facing, 0, 2);
+        r.word(b + qx::npcdef::itemGiven, f + "itemGiven", n.itemGiven, 0, 255);
+        r.word(b + qx::npcdef::pushType, f + "pushType", n.pushType, 0, 7);
+        r.word(b + qx::npcdef::activation, f + "activation", n.activation, 0, 2);
+        r.word(b + qx::npcdef::appearTag1, f + "appearTag1", n.appearTag1);
+        r.word(b + qx::npcdef::appearTag2, f + "appearTag2", n.appearTag2);
+        r.word(b + qx::npcdef::oneTimeId, f + "oneTimeId", n.oneTimeId, 0, 999);
+        r.word(b + qx::npcdef::script, f + "script", n.script, 0, kWordMax);
+        r.word(b + qx::npcdef::scriptArg, f + "scriptArg", n.scriptArg);
+        r.word(b + qx::npcdef::vehicle, f + "vehicle", n.vehicle, 0, kWordMax);
     }
     return memoryImage(r.bytes);
 }
@@ -136,11 +137,11 @@ Bytes encodeNpcPlacements(const NpcPlacements& p, Errors& errors, const std::str
         const NpcPlacement& n = p.npcs[i];
         int k = static_cast<int>(i);
         std::string f = indexed("npcs", i) + ".";
-        r.word(0 * 300 + k, f + "x", n.x, 0, 1638);
-        r.word(1 * 300 + k, f + "y", static_cast<long long>(n.y) + 1, 1, 1639);  // stored one larger
-        r.word(2 * 300 + k, f + "def", n.def, 0, 100);
-        r.word(3 * 300 + k, f + "direction", n.direction, 0, 3);
-        r.word(4 * 300 + k, f + "frame", n.frame, 0, 3);
+        r.word(qx::npc::at(qx::npc::x, k), f + "x", n.x, 0, 1638);
+        r.word(qx::npc::at(qx::npc::y, k), f + "y", static_cast<long long>(n.y) + 1, 1, 1639);  // stored one larger
+        r.word(qx::npc::at(qx::npc::def, k), f + "def", n.def, 0, 100);
+        r.word(qx::npc::at(qx::npc::dir, k), f + "direction", n.direction, 0, 3);
+        r.word(qx::npc::at(qx::npc::frame, k), f + "frame", n.frame, 0, 3);
     }
     return memoryImage(r.bytes);
 }

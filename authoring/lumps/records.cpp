@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "lumps/record_writer.h"
+#include "menus/heroes.h"
+#include "menus/items.h"
+#include "shell/general.h"
 
 namespace qx::authoring {
 
@@ -10,66 +13,68 @@ Bytes encodeGeneral(const GeneralSettings& g, Errors& errors) {
     RecordWriter r(105 * 2, errors, "general data");
     for (const auto& [index, value] : g.otherWords)
         if (r.check.range("otherWords index", index, 0, 104)) r.word(index, indexed("word", static_cast<std::size_t>(index)), value);
+    using G = qx::GeneralData;
     const long long id = kWordMax;  // script ids, songs + 1, picture numbers
-    r.word(0, "maxMap", g.maxMap, 0, id);
-    r.word(1, "titleBackdrop", g.titleBackdrop, 0, id);
-    r.word(2, "titleMusic", g.titleMusic, 0, id);
-    r.word(3, "victoryMusic", g.victoryMusic, 0, id);
-    r.word(26, "pictureLimit0", g.pictureLimit0, 0, id);
-    r.word(30, "pictureLimit1", g.pictureLimit1, 0, id);
-    r.word(35, "maxHero", g.maxHero, 0, id);
-    r.word(41, "newGameScript", g.newGameScript, 0, id);
-    r.word(42, "gameOverScript", g.gameOverScript, 0, id);
-    r.word(44, "suspendBits", g.suspendBits, 0, 511);
-    r.word(45, "cameraMode", g.cameraMode);
-    r.word(46, "cameraArg1", g.cameraArg1);
-    r.word(47, "cameraArg2", g.cameraArg2);
-    r.word(48, "cameraArg3", g.cameraArg3);
-    r.word(49, "cameraArg4", g.cameraArg4);
-    r.word(50, "shownBackdrop", g.shownBackdrop, 0, id);
-    r.word(51, "playDays", g.playDays, 0, id);
-    r.word(52, "playHours", g.playHours, 0, 23);
-    r.word(53, "playMinutes", g.playMinutes, 0, 59);
-    r.word(54, "playSeconds", g.playSeconds, 0, 59);
-    r.word(57, "loadGameScript", g.loadGameScript, 0, id);
-    r.word(95, "fileVersion", g.fileVersion, 0, id);
-    r.word(96, "startMoney", g.startMoney);
-    r.word(100, "maxBackdrop", g.maxBackdrop, 0, id);
-    r.word(101, "optionBits", g.optionBits, 0, 2047);
-    r.word(102, "startX", g.startX, 0, 1638);
-    r.word(103, "startY", g.startY, 0, 1638);
-    r.word(104, "startMap", g.startMap, 0, id);
+    r.word(G::maxMap, "maxMap", g.maxMap, 0, id);
+    r.word(G::titleBackdrop, "titleBackdrop", g.titleBackdrop, 0, id);
+    r.word(G::titleMusic, "titleMusic", g.titleMusic, 0, id);
+    r.word(G::victoryMusic, "victoryMusic", g.victoryMusic, 0, id);
+    r.word(G::pictureLimit0, "pictureLimit0", g.pictureLimit0, 0, id);
+    r.word(G::pictureLimit1, "pictureLimit1", g.pictureLimit1, 0, id);
+    r.word(G::maxHero, "maxHero", g.maxHero, 0, id);
+    r.word(G::newGameScript, "newGameScript", g.newGameScript, 0, id);
+    r.word(G::gameOverScript, "gameOverScript", g.gameOverScript, 0, id);
+    r.word(G::suspendBits, "suspendBits", g.suspendBits, 0, 511);
+    r.word(G::cameraMode, "cameraMode", g.cameraMode);
+    r.word(G::cameraArg1, "cameraArg1", g.cameraArg1);
+    r.word(G::cameraArg2, "cameraArg2", g.cameraArg2);
+    r.word(G::cameraArg3, "cameraArg3", g.cameraArg3);
+    r.word(G::cameraArg4, "cameraArg4", g.cameraArg4);
+    r.word(G::shownBackdrop, "shownBackdrop", g.shownBackdrop, 0, id);
+    r.word(G::playDays, "playDays", g.playDays, 0, id);
+    r.word(G::playHours, "playHours", g.playHours, 0, 23);
+    r.word(G::playMinutes, "playMinutes", g.playMinutes, 0, 59);
+    r.word(G::playSeconds, "playSeconds", g.playSeconds, 0, 59);
+    r.word(G::loadGameScript, "loadGameScript", g.loadGameScript, 0, id);
+    r.word(G::fileVersion, "fileVersion", g.fileVersion, 0, id);
+    r.word(G::startMoney, "startMoney", g.startMoney);
+    r.word(G::maxBackdrop, "maxBackdrop", g.maxBackdrop, 0, id);
+    r.word(G::optionBits, "optionBits", g.optionBits, 0, 2047);
+    r.word(G::startX, "startX", g.startX, 0, 1638);
+    r.word(G::startY, "startY", g.startY, 0, 1638);
+    r.word(G::startMap, "startMap", g.startMap, 0, id);
     if (g.startMap > g.maxMap && g.startMap <= id)
         r.check.fail("startMap", std::to_string(g.startMap) + " is above maxMap " + std::to_string(g.maxMap));
     return memoryImage(r.bytes);
 }
 
 Bytes encodeHero(const HeroDef& h, Errors& errors, const std::string& where) {
+    namespace H = qx::herodef;
     RecordWriter r(HeroDef::kRecordBytes, errors, where);
-    r.wordText(0, 1, "name", h.name, 16);
-    r.word(17, "battlePicture", h.battlePicture, 0, kWordMax);
-    r.word(18, "battlePalette", h.battlePalette, 0, kWordMax);
-    r.word(19, "walkPicture", h.walkPicture, 0, kWordMax);
-    r.word(20, "walkPalette", h.walkPalette, 0, kWordMax);
-    r.word(21, "startLevel", h.startLevel, kWordMin, 99);
-    r.word(22, "defaultWeapon", h.defaultWeapon, 0, 254);
+    r.wordText(H::nameLength, H::name, "name", h.name, 16);
+    r.word(H::battlePicture, "battlePicture", h.battlePicture, 0, kWordMax);
+    r.word(H::battlePalette, "battlePalette", h.battlePalette, 0, kWordMax);
+    r.word(H::walkPicture, "walkPicture", h.walkPicture, 0, kWordMax);
+    r.word(H::walkPalette, "walkPalette", h.walkPalette, 0, kWordMax);
+    r.word(H::startLevel, "startLevel", h.startLevel, kWordMin, 99);
+    r.word(H::defaultWeapon, "defaultWeapon", h.defaultWeapon, 0, 254);
     for (std::size_t s = 0; s < 12; ++s) {
-        r.word(23 + 2 * static_cast<int>(s), indexed("statGrowth", s) + "[0]", h.statGrowth[s][0]);
-        r.word(24 + 2 * static_cast<int>(s), indexed("statGrowth", s) + "[1]", h.statGrowth[s][1]);
+        r.word(H::statGrowth + 2 * static_cast<int>(s), indexed("statGrowth", s) + "[0]", h.statGrowth[s][0]);
+        r.word(H::statGrowth + 1 + 2 * static_cast<int>(s), indexed("statGrowth", s) + "[1]", h.statGrowth[s][1]);
     }
     for (std::size_t l = 0; l < 4; ++l)
         for (std::size_t k = 0; k < 24; ++k) {
-            int w = 47 + 48 * static_cast<int>(l) + 2 * static_cast<int>(k);
+            int w = H::spellLists + 48 * static_cast<int>(l) + 2 * static_cast<int>(k);
             std::string f = indexed("spells", l) + indexed("", k);
             r.word(w, f + ".attack", h.spells[l][k].attack, 0, kWordMax);
             r.word(w + 1, f + ".learnLevel", h.spells[l][k].learnLevel, 0, 100);
         }
-    for (std::size_t i = 0; i < 5; ++i) r.word(240 + static_cast<int>(i), indexed("combatBits", i), h.combatBits[i]);
+    for (std::size_t i = 0; i < 5; ++i) r.word(H::elementBits + static_cast<int>(i), indexed("combatBits", i), h.combatBits[i]);
     for (std::size_t l = 0; l < 4; ++l) {
-        int w = 243 + 11 * static_cast<int>(l);
+        int w = H::listNames + 11 * static_cast<int>(l);
         r.wordText(w, w + 1, indexed("spellListNames", l), h.spellListNames[l], 10);
-        r.word(288 + static_cast<int>(l), indexed("spellListKind", l), h.spellListKind[l]);
-        r.word(292 + static_cast<int>(l), indexed("heroTags", l), h.heroTags[l], 0, 2047);
+        r.word(H::listKinds + static_cast<int>(l), indexed("spellListKind", l), h.spellListKind[l]);
+        r.word(H::heroTags + static_cast<int>(l), indexed("heroTags", l), h.heroTags[l], 0, 2047);
     }
     return r.bytes;
 }
@@ -85,21 +90,22 @@ HeroDef defaultHero() {
 }
 
 Bytes encodeItem(const ItemDef& i, Errors& errors, const std::string& where) {
+    namespace I = qx::itemdef;
     RecordWriter r(ItemDef::kRecordBytes, errors, where);
-    r.wordText(0, 1, "name", i.name, 8);
-    r.wordText(9, 10, "description", i.description, 36);
-    r.word(46, "value", i.value);
-    r.word(47, "battleUse", i.battleUse, 0, kWordMax);
-    r.word(48, "weaponAttack", i.weaponAttack, 0, kWordMax);
-    r.word(49, "equipSlot", i.equipSlot, 0, 5);
-    r.word(50, "teachesSpell", i.teachesSpell, 0, kWordMax);
-    r.word(51, "fieldUse", i.fieldUse);
-    r.word(52, "weaponPicture", i.weaponPicture, 0, kWordMax);
-    r.word(53, "weaponPalette", i.weaponPalette, 0, kWordMax);
-    for (std::size_t s = 0; s < 12; ++s) r.word(54 + static_cast<int>(s), indexed("statBonus", s), i.statBonus[s]);
-    r.bitSet(66, 4, "equippableBy", i.equippableBy);
-    r.word(73, "useKind", i.useKind, 0, 2);
-    for (std::size_t t = 0; t < 4; ++t) r.word(74 + static_cast<int>(t), indexed("itemTags", t), i.itemTags[t], 0, 2047);
+    r.wordText(I::nameLength, I::name, "name", i.name, 8);
+    r.wordText(I::descLength, I::desc, "description", i.description, 36);
+    r.word(I::value, "value", i.value);
+    r.word(I::battleUse, "battleUse", i.battleUse, 0, kWordMax);
+    r.word(I::weaponAttack, "weaponAttack", i.weaponAttack, 0, kWordMax);
+    r.word(I::equipSlot, "equipSlot", i.equipSlot, 0, 5);
+    r.word(I::teachesSpell, "teachesSpell", i.teachesSpell, 0, kWordMax);
+    r.word(I::fieldUse, "fieldUse", i.fieldUse);
+    r.word(I::weaponPicture, "weaponPicture", i.weaponPicture, 0, kWordMax);
+    r.word(I::weaponPalette, "weaponPalette", i.weaponPalette, 0, kWordMax);
+    for (std::size_t s = 0; s < 12; ++s) r.word(I::statBonus + static_cast<int>(s), indexed("statBonus", s), i.statBonus[s]);
+    r.bitSet(I::equippableBy, 4, "equippableBy", i.equippableBy);
+    r.word(I::useKind, "useKind", i.useKind, 0, 2);
+    for (std::size_t t = 0; t < 4; ++t) r.word(I::itemTags + static_cast<int>(t), indexed("itemTags", t), i.itemTags[t], 0, 2047);
     return r.bytes;
 }
 
