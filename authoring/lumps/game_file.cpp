@@ -1,5 +1,7 @@
 #include "lumps/game_file.h"
 
+#include <algorithm>
+
 namespace qx::authoring {
 
 int GameFile::addMap(GameMap m) {
