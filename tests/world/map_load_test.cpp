@@ -146,6 +146,17 @@ TEST_F(MapLoadFixture, RidingIntoALoadedGameLiftsTheTrail) {
     EXPECT_EQ(g->map.motion[0].speed, 10);
 }
 
+TEST_F(MapLoadFixture, MapMusicStartsWhenItDiffers) {
+    s.writeRecordWords(".map", 40, 7, {{MapInfo::music, 3}});
+    s.writeBytes(".2", {0, 0, 0, 0});
+    start();
+    loadMap(*g);
+    EXPECT_EQ(g->currentSong, 3);
+    s.writeRecordWords(".map", 40, 7, {{MapInfo::music, 0}});
+    loadMap(*g);
+    EXPECT_EQ(g->currentSong, 0);
+}
+
 TEST_F(MapLoadFixture, OldGameFilesHaveNoDoorRecords) {
     start();
     g->gen[GeneralData::fileVersion] = 1;
