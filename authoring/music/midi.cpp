@@ -1,7 +1,7 @@
 // Standard MIDI File import (formats 0 and 1): the notes of all tracks in time order, each MIDI
 // instrument family played with one of our patches, up to nine notes at once on the nine channels.
-// The percussion channel (MIDI channel 10) is left out. The song loops: back to a marker "loop"
-// when the file has one, else back to the start.
+// The percussion channel (MIDI channel 10) is left out. The song loops: at a marker "loopEnd"
+// or the end of the music, back to a marker "loop" (or "loopStart") or else to the start.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -21,8 +21,8 @@ constexpr int kPercussion = 9;  // MIDI channel 10, counted from 0
 constexpr long kMaxTicks = 128L * static_cast<long>(kMaxSongBytes);  // no song can wait longer
 
 // Events of one MIDI tick are taken in this order: the loop point first, so that all of its
-// instant is played again; note offs before note ons.
-enum class Kind { Loop = 0, Tempo = 1, NoteOff = 2, Program = 3, NoteOn = 4, End = 5 };
+// instant is played again; note offs before the loop's end, and that before note ons.
+enum class Kind { Loop = 0, Tempo = 1, NoteOff = 2, Program = 3, LoopEnd = 4, NoteOn = 5, End = 6 };
 
 struct MidiEvent {
     std::uint64_t tick;
@@ -102,7 +102,8 @@ bool readTrack(Reader& r, std::vector<MidiEvent>& events) {
                 for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 text.erase(0, text.find_first_not_of(" \t"));
                 text.erase(text.find_last_not_of(" \t") + 1);
-                if (text == "loop") events.push_back({tick, Kind::Loop, events.size()});
+                if (text == "loop" || text == "loopstart") events.push_back({tick, Kind::Loop, events.size()});
+                if (text == "loopend") events.push_back({tick, Kind::LoopEnd, events.size()});
             }
             r.skip(len);
             continue;
@@ -189,9 +190,11 @@ public:
                 strike(tick, e.channel, e.a, program[static_cast<std::size_t>(e.channel)] / 8);
                 ++notes;
                 break;
+            case Kind::LoopEnd: break;
             case Kind::End: break;
             }
             endTick = std::max(endTick, tick);
+            if (e.kind == Kind::LoopEnd) break;  // what follows the loop's end is never heard
         }
         if (notes == 0) return fail("no notes to play (the percussion channel is left out)");
 

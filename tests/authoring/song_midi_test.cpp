@@ -1,6 +1,7 @@
 // Standard MIDI File import: tiny files built here byte by byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,22 @@ TEST(SongMidi, TinyFileImports) {
     append(expected, {0x11, 64, 0x84,   // 0.25 s more: tick 14
                       0x21, 0x61, 0xFE});
     EXPECT_EQ(out, expected);
+}
+
+TEST(SongMidi, LoopMarkersCutTheSong) {
+    // loopStart at 96; a note from 96 to 192; loopEnd at 192; a note at 192 that is never heard
+    const Bytes track = {0x00, 0x90, 50, 100,  0x60, 0x80, 50, 0,
+                         0x00, 0xFF, 0x06, 0x09, 'l', 'o', 'o', 'p', 'S', 't', 'a', 'r', 't',
+                         0x00, 0x90, 55, 100, 0x60, 0x80, 55, 0,
+                         0x00, 0xFF, 0x06, 0x07, 'L', 'O', 'O', 'P', 'E', 'N', 'D',
+                         0x00, 0x90, 57, 100, 0x60, 0x80, 57, 0, 0x00, 0xFF, 0x2F, 0x00};
+    Bytes out;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(importMidi(midiFile(0, {track}), "loop.mid", out, errors));
+    // the second note takes channel 0 again: it already holds the piano
+    const Bytes tail = {0x51, 0x20, 0x10, 55, 0x88, 0x20, 0x61, 0xFE};
+    ASSERT_GT(out.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), out.end() - static_cast<std::ptrdiff_t>(tail.size())));
 }
 
 TEST(SongMidi, MoreThanNineNotesStealTheOldest) {
