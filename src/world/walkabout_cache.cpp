@@ -36,6 +36,15 @@ void blendRow(std::uint8_t* out, const std::uint8_t* c, const std::uint8_t* m, i
         o = (o & ~mv) | (cv & mv);
         std::memcpy(out + i, &o, 8);
     }
+    if (i + 4 <= n) {
+        std::uint32_t o, cv, mv;
+        std::memcpy(&o, out + i, 4);
+        std::memcpy(&cv, c + i, 4);
+        std::memcpy(&mv, m + i, 4);
+        o = (o & ~mv) | (cv & mv);
+        std::memcpy(out + i, &o, 4);
+        i += 4;
+    }
     for (; i < n; ++i) out[i] = static_cast<std::uint8_t>((out[i] & ~m[i]) | (c[i] & m[i]));
 }
 }  // namespace
