@@ -133,11 +133,11 @@ void readMaps(BuildContext& c, FieldReader& top) {
                 if (v.is_null() || v == "none") continue;
                 std::string key = v.dump();
                 if (!resolved.count(key)) {
-                    FieldReader fr(c.manifest, c.diag, Json::object(), r.path("file"));
-                    std::size_t before = c.diag.messages.size();
-                    int s = c.refValue(fr, "", v, RefKind::formationSet, -1);
-                    if (c.diag.messages.size() > before) c.diag.messages.back() = *file + ": foes: " + c.diag.messages.back();
-                    resolved[key] = s + 1;
+                    // The map file's legend names the set: the message names the map file.
+                    Document mapDoc;
+                    mapDoc.file = *file;
+                    FieldReader fr(mapDoc, c.diag, Json::object(), "legend.foes");
+                    resolved[key] = c.refValue(fr, "", v, RefKind::formationSet, -1) + 1;
                 }
                 m.foes.cells[i] = static_cast<std::uint8_t>(resolved[key]);
             }

@@ -96,6 +96,15 @@ TEST_F(BuildMaps, GridMistakesNameTheLayerAndRow) {
     EXPECT_NE(allMessages().find("maps/grid.toml:6: walls: has 1 rows, the tile grid 2"), std::string::npos) << allMessages();
 }
 
+TEST_F(BuildMaps, FoeLegendNamesAFormationSet) {
+    std::string grid = kTextMap;
+    grid.replace(grid.find("\"1\" = \"field\""), 13, "\"1\" = \"swamp\"");
+    write("maps/grid.toml", grid);
+    useMap("maps/grid.toml", "");
+    EXPECT_FALSE(build());
+    EXPECT_NE(allMessages().find("maps/grid.toml: legend.foes: no formation set named \"swamp\""), std::string::npos) << allMessages();
+}
+
 TEST_F(BuildMaps, TiledMistakesAreReported) {
     struct Case {
         std::string from, to, expected;
