@@ -34,6 +34,13 @@ inline void setPixel(Image& img, int x, int y, std::array<std::uint8_t, 4> c) {
     for (std::size_t k = 0; k < 4; ++k) img.rgba[(static_cast<std::size_t>(y) * img.width + x) * 4 + k] = c[k];
 }
 
+inline authoring::Bytes findLump(const authoring::ArchiveContents& c, const std::string& name) {
+    for (const auto& e : c.entries)
+        if (e.name == name) return e.data;
+    ADD_FAILURE() << "no lump " << name;
+    return {};
+}
+
 class BuildProject : public ::testing::Test {
 protected:
     std::filesystem::path dir;
@@ -126,12 +133,7 @@ placements = [{ npc = "man", x = 2, y = 0 }]
         EXPECT_TRUE(authoring::readWholeFile(out.string(), bytes, errors));
         return authoring::readArchive(bytes);
     }
-    static authoring::Bytes lump(const authoring::ArchiveContents& c, const std::string& name) {
-        for (const auto& e : c.entries)
-            if (e.name == name) return e.data;
-        ADD_FAILURE() << "no lump " << name;
-        return {};
-    }
+    static authoring::Bytes lump(const authoring::ArchiveContents& c, const std::string& name) { return findLump(c, name); }
 };
 
 }  // namespace qx::build::test
