@@ -108,11 +108,12 @@ private:
     void fail(int line, const std::string& msg) { errors_.push_back(name_ + ":" + std::to_string(line) + ": " + msg); }
 
     void statement(int lineNo, const std::string& line) {
-        std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos) {
+        std::vector<std::string> w = splitWords(line);
+        if (w.empty()) {
             flushBlock();
             return;
         }
+        std::size_t first = line.find(w[0]);
         std::size_t colon = line.find(':');
         if (colon != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first]))) {
             long c = -1;
@@ -126,7 +127,6 @@ private:
             return;
         }
         flushBlock();
-        std::vector<std::string> w = splitWords(line);
         const std::string key = lower(w[0]);
         if (key == "tempo") {
             double bpm = 0;

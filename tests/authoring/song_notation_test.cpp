@@ -37,6 +37,8 @@ TEST(SongNotation, CompilesToTheExpectedBytes) {
          {0x10, 60, 0x86, 0x20, 0x10, 63, 0x81, 0x20, 0x10, 63, 0x91, 0x20, 0x88}},
         {"a note longer than one delay event",
          "tempo 12\nVOICE 0 organ\n0: c4/1\n", {0x10, 60, 0xFF, 0xFF, 0xEB, 0x20}},
+        {"a line of other white space ends a block like a blank one",
+         "voice 0 organ\n0: c4\n\v\f\r\n0: c4\n", {0x10, 60, 0x88, 0x20, 0x10, 60, 0x88, 0x20}},
         {"a call of a section played once on the way",
          "voice 0 organ\nlabel 5\n0: c5/4\nreturn\ncall 5\n",
          {0x55, 0x10, 72, 0x88, 0x20, 0x70, 0x65, 0xFF}},
