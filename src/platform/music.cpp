@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -19,9 +20,13 @@ MusicPlayer& playerOf(Platform& pf) {
     return *pf.music;
 }
 
-// Up to one song buffer of the file; false when it cannot be opened.
+// Up to one song buffer of the file; false when it cannot be opened (or is no plain file, which
+// could not be read or might never end).
 bool readSongFile(const std::string& file, std::vector<std::uint8_t>& data) {
-    std::ifstream in(resolveName(file), std::ios::binary);
+    const std::string name = resolveName(file);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) return false;
+    std::ifstream in(name, std::ios::binary);
     if (!in) return false;
     data.resize(kSongBufferBytes);
     in.read(reinterpret_cast<char*>(data.data()), kSongBufferBytes);

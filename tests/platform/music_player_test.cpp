@@ -67,13 +67,16 @@ TEST_F(MusicPlayerTest, PlaysWhereASongPlaysAndIsSilentAtLevelZero) {
 
 TEST_F(MusicPlayerTest, MissingFileLeavesSilenceAndThePreviousSongDoesNotResume) {
     setMusicVolume(pf, 15);
-    playSongFile(pf, writeSong("GAME.0", kLoopSong));
-    ASSERT_GT(render(0.5), 1000);
-    playSongFile(pf, (dir / "GAME.7").string());
-    render(1.0);  // the released note dies away
-    EXPECT_EQ(render(3.0), 0);
-    std::lock_guard<std::mutex> lock(pf.music->mutex);
-    EXPECT_FALSE(pf.music->song.playing);
+    std::filesystem::create_directory(dir / "GAME.8");
+    for (const char* missing : {"GAME.7", "GAME.8"}) {  // no file; a directory
+        playSongFile(pf, writeSong("GAME.0", kLoopSong));
+        ASSERT_GT(render(0.5), 1000);
+        playSongFile(pf, (dir / missing).string());
+        render(1.0);  // the released note dies away
+        EXPECT_EQ(render(3.0), 0) << missing;
+        std::lock_guard<std::mutex> lock(pf.music->mutex);
+        EXPECT_FALSE(pf.music->song.playing) << missing;
+    }
 }
 
 TEST_F(MusicPlayerTest, SongFileNameIsFoundWithoutRegardToCase) {
