@@ -15,26 +15,16 @@
 #include "archive/graphics.h"
 #include "platform/platform.h"
 
+#include "fuzz_scratch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Scratch {
-    std::string root;
+struct Scratch : qxfuzz::ScratchDir {
     std::unique_ptr<qx::Platform> pf = std::make_unique<qx::Platform>();
     std::vector<qx::Word> recordBuffer = std::vector<qx::Word>(16385);
-    Scratch() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qx-fuzz-graphics-XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) == nullptr) std::abort();
-        root = buf.data();
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    Scratch() : ScratchDir("graphics") {}
 };
 
 Scratch& scratch() {

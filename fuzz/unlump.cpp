@@ -12,24 +12,14 @@
 
 #include "archive/unlump.h"
 
+#include "fuzz_scratch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Scratch {
-    std::string root;
-    Scratch() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qx-fuzz-unlump-XXXXXX";
-        std::vector<char> buf(templ.begin(), templ.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data()) == nullptr) std::abort();
-        root = buf.data();
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+struct Scratch : qxfuzz::ScratchDir {
+    Scratch() : ScratchDir("unlump") {}
 };
 
 Scratch& scratch() {
