@@ -121,15 +121,26 @@ void MusicPlayer::run(std::int16_t* out, int frames, int sampleRate) {
         int n = static_cast<int>(std::min<std::int64_t>({frames, untilTick, out ? kChunk : frames}));
         if (out) {
             opl.renderStereo(out, n, sampleRate);
-            std::int32_t gain = gainTable()[static_cast<std::size_t>(song.volume & 15)];
-            for (int i = 0; i < 2 * n; ++i) {
-                std::int32_t v = (static_cast<std::int32_t>(out[i]) * gain) >> 16;
-                out[i] = static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
-            }
+            applyGain(out, n);
             out += 2 * n;
         }
         tickPhase += n * kPitClock;
         frames -= n;
+    }
+}
+
+// A change of level glides over kGainGlide frames rather than jumping, which would click.
+void MusicPlayer::applyGain(std::int16_t* out, int frames) {
+    constexpr std::int32_t kGainGlide = 128;
+    const std::int32_t target = gainTable()[static_cast<std::size_t>(song.volume & 15)];
+    const std::int32_t step = std::max<std::int32_t>(1, 65536 / kGainGlide);
+    for (int i = 0; i < frames; ++i) {
+        if (gain < target) gain = std::min(target, gain + step);
+        else if (gain > target) gain = std::max(target, gain - step);
+        for (int ch = 0; ch < 2; ++ch) {
+            std::int32_t v = (static_cast<std::int32_t>(out[2 * i + ch]) * gain) >> 16;
+            out[2 * i + ch] = static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
+        }
     }
 }
 

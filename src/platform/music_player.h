@@ -52,10 +52,12 @@ public:
     ShadowOpl opl;
     std::int64_t tickPhase = 0;  // progress toward the next tick, in clock counts times the sample rate
     std::uint64_t ticks = 0;     // music ticks run so far
+    std::int32_t gain = 0;       // output gain now, in 1/65536 (follows the volume level)
     Backend* hookedTo = nullptr;  // the backend this player is the audio source of
 
 private:
     void run(std::int16_t* out, int frames, int sampleRate);
+    void applyGain(std::int16_t* out, int frames);
 };
 
 // Amplitude factor of output level 0..15: 0 silent, 15 full, 2 dB a level between.

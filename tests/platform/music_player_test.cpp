@@ -62,6 +62,7 @@ TEST_F(MusicPlayerTest, PlaysWhereASongPlaysAndIsSilentAtLevelZero) {
     playSongFile(pf, writeSong("GAME.0", kLoopSong));
     EXPECT_GT(render(1.0), 1000);
     setMusicVolume(pf, 0);
+    render(0.01);  // the level glides down over a few milliseconds
     EXPECT_EQ(render(0.5), 0);
 }
 
