@@ -129,19 +129,20 @@ void MusicPlayer::run(std::int16_t* out, int frames, int sampleRate) {
     }
 }
 
-// A change of level glides over kGainGlide frames rather than jumping, which would click.
+// A change of level glides over 128 frames rather than jumping, which would click.
 void MusicPlayer::applyGain(std::int16_t* out, int frames) {
-    constexpr std::int32_t kGainGlide = 128;
+    constexpr std::int32_t kGainStep = 65536 / 128;
     const std::int32_t target = gainTable()[static_cast<std::size_t>(song.volume & 15)];
-    const std::int32_t step = std::max<std::int32_t>(1, 65536 / kGainGlide);
-    for (int i = 0; i < frames; ++i) {
-        if (gain < target) gain = std::min(target, gain + step);
-        else if (gain > target) gain = std::max(target, gain - step);
-        for (int ch = 0; ch < 2; ++ch) {
-            std::int32_t v = (static_cast<std::int32_t>(out[2 * i + ch]) * gain) >> 16;
-            out[2 * i + ch] = static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767));
-        }
+    auto scale = [](std::int16_t& s, std::int32_t g) {
+        s = static_cast<std::int16_t>(std::clamp<std::int32_t>((static_cast<std::int32_t>(s) * g) >> 16, -32768, 32767));
+    };
+    int i = 0;
+    for (; i < frames && gain != target; ++i) {
+        gain = gain < target ? std::min(target, gain + kGainStep) : std::max(target, gain - kGainStep);
+        scale(out[2 * i], gain);
+        scale(out[2 * i + 1], gain);
     }
+    for (int k = 2 * i; k < 2 * frames; ++k) scale(out[k], gain);
 }
 
 // --- the game side's operations ---------------------------------------------------------------
