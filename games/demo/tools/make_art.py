@@ -366,12 +366,23 @@ def inner_wall(base):
     return t
 
 
-def rug(rnd):
+def rug(edges):
+    """A piece of a rug of several tiles: edges says which sides ("n", "e", "s", "w") are the rug's border."""
     t = tile_canvas()
-    t.rect(0, 0, 20, 20, P(4, 7))
-    t.rect(2, 2, 16, 16, P(4, 9))
-    t.rect(4, 4, 12, 12, P(GOLD, 10))
-    t.rect(6, 6, 8, 8, P(4, 7))
+    t.rect(0, 0, 20, 20, P(4, 8))
+    for y in range(20):
+        for x in range(20):
+            if (x + y) % 10 == 0 or (x - y) % 10 == 0:
+                t.set(x, y, P(4, 10))
+    for side in edges:
+        if side == "n":
+            t.rect(0, 0, 20, 2, P(4, 4)); t.rect(0, 3, 20, 1, P(GOLD, 11))
+        if side == "s":
+            t.rect(0, 18, 20, 2, P(4, 4)); t.rect(0, 16, 20, 1, P(GOLD, 11))
+        if side == "w":
+            t.rect(0, 0, 2, 20, P(4, 4)); t.rect(3, 0, 1, 20, P(GOLD, 11))
+        if side == "e":
+            t.rect(18, 0, 2, 20, P(4, 4)); t.rect(16, 0, 1, 20, P(GOLD, 11))
     return t
 
 
@@ -442,9 +453,11 @@ def make_tileset():
     put(18, roof("left", False)); put(19, roof("mid", False)); put(20, roof("right", False))
     put(21, roof("left", True)); put(22, roof("mid", True)); put(23, roof("right", True))
     put(24, house_wall("plain")); put(25, house_wall("window")); put(26, house_wall("door")); put(27, stone_wall(rnd))
-    put(32, wood_floor(rnd)); put(33, inner_wall(False)); put(34, inner_wall(True)); put(35, rug(rnd)); put(36, table(rnd))
+    put(32, wood_floor(rnd)); put(33, inner_wall(False)); put(34, inner_wall(True)); put(35, rug("")); put(36, table(rnd))
     put(37, bed(rnd, True)); put(38, bed(rnd, False)); put(39, shelf(rnd)); put(40, mat()); put(41, Canvas(20, 20, 0))
     put(42, pot(rnd))
+    for n, edges in zip(range(43, 51), ("nw", "n", "ne", "w", "e", "sw", "s", "se")):
+        put(n, rug(edges))
     for f in range(4):
         put(144 + f, water(f))
     ts.save(os.path.join(DEMO, "pictures", "tileset.png"))
