@@ -56,9 +56,10 @@ std::string lower(std::string s) {
 bool parseInt(const std::string& s, long& v) {
     if (s.empty()) return false;
     try {
+        bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');  // else decimal, "010" too
         std::size_t used = 0;
-        v = std::stol(s, &used, 0);  // decimal, or hexadecimal with 0x
-        return used == s.size();
+        v = std::stol(hex ? s.substr(2) : s, &used, hex ? 16 : 10);
+        return used == s.size() - (hex ? 2 : 0) && std::isxdigit(static_cast<unsigned char>(s[hex ? 2 : 0]));
     } catch (...) {
         return false;
     }

@@ -77,8 +77,8 @@ TEST(SongNotation, AJumpBackPutsBackTheVoicesOfItsLabel) {
 TEST(SongNotation, OwnInstrumentsFromRegisterBytes) {
     std::vector<std::uint8_t> out;
     std::vector<std::string> errors;
-    ASSERT_TRUE(compileSongText("instrument mine 0x21 1 2 3 4 5 6 7 8 9 0xC1\nvoice 8 mine\n", "t.song", out, errors));
-    const std::vector<std::uint8_t> expected = {0, 0, 0, 0, 0x38, 0x21, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xC1};
+    ASSERT_TRUE(compileSongText("instrument mine 0x21 1 2 3 4 5 6 7 8 010 0xC1\nvoice 08 mine\n", "t.song", out, errors));
+    const std::vector<std::uint8_t> expected = {0, 0, 0, 0, 0x38, 0x21, 1, 2, 3, 4, 5, 6, 7, 8, 10, 0xC1};
     EXPECT_EQ(out, expected);
 }
 
