@@ -334,7 +334,7 @@ bool readTiledMap(const std::string& fullPath, const std::string& shownName, Map
                 }
                 if (name == "npcs") {
                     Placement p;
-                    p.where = shownName + ": " + ow;
+                    p.where = ow;
                     p.x = x, p.y = y;
                     p.npc = props.count("npc") ? props["npc"] : o.value("name", Json(""));
                     if (props.count("direction")) {
@@ -345,7 +345,7 @@ bool readTiledMap(const std::string& fullPath, const std::string& shownName, Map
                     map.placements.push_back(p);
                 } else {
                     DoorSpot d;
-                    d.where = shownName + ": " + ow;
+                    d.where = ow;
                     d.x = x, d.y = y;
                     if (props.count("id") && !intIn(props["id"], 0, 99)) {
                         fail(ow, "door id must be 0..99");

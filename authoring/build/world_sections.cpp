@@ -88,120 +88,131 @@ void readNpcDefs(BuildContext& c, FieldReader& r, authoring::GameMap& m, NameTab
     npcNames.count = static_cast<int>(m.npcDefs.defs.size());
 }
 
+void readMapHeader(BuildContext& c, FieldReader& r, authoring::MapHeader& h) {
+    h.tileset = c.ref(r, "tileset", RefKind::tileset, 0);
+    h.music = c.ref(r, "music", RefKind::song, -1) + 1;
+    h.mapMenuAllowed = r.boolean("mapMenuAllowed", true) ? 1 : 0;
+    h.saveAllowed = r.boolean("saveAllowed", true) ? 1 : 0;
+    h.nameFrames = r.integer("nameFrames", 0, 32767, 0);
+    h.edgeMode = c.choice(r, "edgeMode", {"crop", "wrap", "tile"}, 0, 2, 0);
+    h.edgeTile = r.integer("edgeTile", 0, 255, 0);
+    h.autorunScript = r.integer("autorunScript", 0, 32767, 0);
+    h.autorunArg = r.integer("autorunArg", -32768, 32767, 0);
+    h.harmDamage = r.integer("harmDamage", -32768, 32767, 0);
+    h.harmFlash = r.integer("harmFlash", 0, 255, 0);
+    h.footOffset = r.integer("footOffset", -20, 20, 0);
+    h.afterBattleScript = r.integer("afterBattleScript", 0, 32767, 0);
+    h.battleScript = r.integer("battleScript", 0, 32767, 0);
+    h.stepScript = r.integer("stepScript", 0, 32767, 0);
+    h.keyScript = r.integer("keyScript", 0, 32767, 0);
+}
+
+void setDoor(authoring::GameMap& m, int id, int x, int y) {
+    if (static_cast<int>(m.doors.doors.size()) <= id) m.doors.doors.resize(static_cast<std::size_t>(id) + 1, {0, 0, false});
+    m.doors.doors[static_cast<std::size_t>(id)] = {x, y, true};
+}
+
+// The layers of the map file, and the NPCs, doors and links it holds itself (Tiled object layers). References
+// in the map file are reported against the map file.
+void addMapFile(BuildContext& c, const std::string& file, const MapLayers& layers, authoring::GameMap& m) {
+    Document mapDoc;
+    mapDoc.file = file;
+    m.tiles = authoring::TileLayer(layers.width, layers.height);
+    m.tiles.cells = layers.tiles;
+    m.pass = authoring::TileLayer(layers.width, layers.height);
+    m.pass.cells = layers.walls;
+    m.foes = authoring::TileLayer(layers.width, layers.height);
+    m.foes.cells = layers.foes;
+    // Foe legend values of a text map name formation sets.
+    std::map<std::string, int> resolved;
+    for (std::size_t i = 0; i < layers.foeRefs.size(); ++i) {
+        const Json& v = layers.foeRefs[i];
+        if (v.is_null() || v == "none") continue;
+        std::string key = v.dump();
+        if (!resolved.count(key)) {
+            FieldReader fr(mapDoc, c.diag, Json::object(), "legend.foes");
+            resolved[key] = c.refValue(fr, "", v, RefKind::formationSet, -1) + 1;
+        }
+        m.foes.cells[i] = static_cast<std::uint8_t>(resolved[key]);
+    }
+    for (const auto& p : layers.placements) {
+        FieldReader pr(mapDoc, c.diag, Json::object(), p.where);
+        int d = c.refValue(pr, "npc", p.npc, RefKind::npc, -1);
+        if (d >= 0) m.npcs.npcs.push_back({p.x, p.y, d + 1, p.direction, 0});
+    }
+    for (const auto& d : layers.doors) {
+        if (d.id < 0 || d.id >= 100) c.diag.add(file, 0, d.where, "door " + std::to_string(d.id) + " out of range 0..99");
+        else setDoor(m, d.id, d.x, d.y);
+    }
+    for (const auto& l : layers.links) {
+        FieldReader lr(mapDoc, c.diag, Json::object(), l.where);
+        authoring::DoorLink link;
+        link.sourceDoor = intIn(l.door, 0, 99) ? l.door.get<int>() : 0;
+        link.destinationMap = c.refValue(lr, "toMap", l.toMap, RefKind::map, 0);
+        if (!intIn(l.toDoor, 0, 99)) lr.error("toDoor", "must be a door number 0..99");
+        link.destinationDoor = intIn(l.toDoor, 0, 99) ? l.toDoor.get<int>() : 0;
+        link.tagCondition1 = c.conditionValue(lr, "if", l.cond1, 0);
+        link.tagCondition2 = c.conditionValue(lr, "if2", l.cond2, 0);
+        m.doorLinks.links.push_back(link);
+    }
+}
+
+// Placements, doors and links given in the manifest's map table.
+void readMapObjects(BuildContext& c, FieldReader& r, const MapLayers& layers, authoring::GameMap& m) {
+    const int maxX = layers.width > 0 ? layers.width - 1 : 32767, maxY = layers.height > 0 ? layers.height - 1 : 32767;
+    forEachIn(c, r, "placements", 300, [&](FieldReader& p, int) {
+        authoring::NpcPlacement pl;
+        if (!p.has("npc")) p.error("npc", "missing");
+        pl.def = c.ref(p, "npc", RefKind::npc, 0) + 1;
+        pl.x = p.integer("x", 0, maxX, 0);
+        pl.y = p.integer("y", 0, maxY, 0);
+        if (const Json* dir = p.get("direction")) {
+            std::string err;
+            pl.direction = directionFromJson(*dir, err);
+            if (!err.empty()) p.error("direction", err);
+        }
+        m.npcs.npcs.push_back(pl);
+    });
+    forEachIn(c, r, "doors", 100, [&](FieldReader& d, int) {
+        int id = d.integer("id", 0, 99, static_cast<int>(m.doors.doors.size()));
+        int x = d.integer("x", 0, maxX, 0);
+        int y = d.integer("y", 0, maxY, 0);
+        if (id < static_cast<int>(m.doors.doors.size()) && m.doors.doors[static_cast<std::size_t>(id)].exists)
+            d.error("id", "door " + std::to_string(id) + " is given twice");
+        setDoor(m, id, x, y);
+    });
+    forEachIn(c, r, "links", 100, [&](FieldReader& l, int) {
+        authoring::DoorLink link;
+        link.sourceDoor = l.integer("door", 0, 99, 0);
+        if (!l.has("toMap")) l.error("toMap", "missing");
+        link.destinationMap = c.ref(l, "toMap", RefKind::map, 0);
+        link.destinationDoor = l.integer("toDoor", 0, 99, 0);
+        link.tagCondition1 = c.condition(l, "if", 0);
+        link.tagCondition2 = c.condition(l, "if2", 0);
+        m.doorLinks.links.push_back(link);
+    });
+    for (const auto& link : m.doorLinks.links)
+        if (link.sourceDoor < 0 || link.sourceDoor >= static_cast<int>(m.doors.doors.size()) ||
+            !m.doors.doors[static_cast<std::size_t>(link.sourceDoor)].exists)
+            r.error("links", "a link leaves from door " + std::to_string(link.sourceDoor) + ", which this map does not have");
+}
+
 }  // namespace
 
 void readMaps(BuildContext& c, FieldReader& top) {
     forEachEntry(c, top, "maps", 1000, [&](FieldReader& r, int) {
         authoring::GameMap m;
         m.name = r.text("name", 39);
-        auto& h = m.header;
-        h.tileset = c.ref(r, "tileset", RefKind::tileset, 0);
-        h.music = c.ref(r, "music", RefKind::song, -1) + 1;
-        h.mapMenuAllowed = r.boolean("mapMenuAllowed", true) ? 1 : 0;
-        h.saveAllowed = r.boolean("saveAllowed", true) ? 1 : 0;
-        h.nameFrames = r.integer("nameFrames", 0, 32767, 0);
-        h.edgeMode = c.choice(r, "edgeMode", {"crop", "wrap", "tile"}, 0, 2, 0);
-        h.edgeTile = r.integer("edgeTile", 0, 255, 0);
-        h.autorunScript = r.integer("autorunScript", 0, 32767, 0);
-        h.autorunArg = r.integer("autorunArg", -32768, 32767, 0);
-        h.harmDamage = r.integer("harmDamage", -32768, 32767, 0);
-        h.harmFlash = r.integer("harmFlash", 0, 255, 0);
-        h.footOffset = r.integer("footOffset", -20, 20, 0);
-        h.afterBattleScript = r.integer("afterBattleScript", 0, 32767, 0);
-        h.battleScript = r.integer("battleScript", 0, 32767, 0);
-        h.stepScript = r.integer("stepScript", 0, 32767, 0);
-        h.keyScript = r.integer("keyScript", 0, 32767, 0);
-
+        readMapHeader(c, r, m.header);
         NameTable npcNames;
         readNpcDefs(c, r, m, npcNames);
         c.npcNames = &npcNames;
-
         MapLayers layers;
         auto file = r.optText("file");
         if (!file) r.error("file", "missing (the map file: a text map .toml or a Tiled map .json)");
-        else if (loadMapFile(c.fullPath(*file), *file, layers, c.diag)) {
-            m.tiles = authoring::TileLayer(layers.width, layers.height);
-            m.tiles.cells = layers.tiles;
-            m.pass = authoring::TileLayer(layers.width, layers.height);
-            m.pass.cells = layers.walls;
-            m.foes = authoring::TileLayer(layers.width, layers.height);
-            m.foes.cells = layers.foes;
-            // Foe legend values of a text map name formation sets.
-            std::map<std::string, int> resolved;
-            for (std::size_t i = 0; i < layers.foeRefs.size(); ++i) {
-                const Json& v = layers.foeRefs[i];
-                if (v.is_null() || v == "none") continue;
-                std::string key = v.dump();
-                if (!resolved.count(key)) {
-                    // The map file's legend names the set: the message names the map file.
-                    Document mapDoc;
-                    mapDoc.file = *file;
-                    FieldReader fr(mapDoc, c.diag, Json::object(), "legend.foes");
-                    resolved[key] = c.refValue(fr, "", v, RefKind::formationSet, -1) + 1;
-                }
-                m.foes.cells[i] = static_cast<std::uint8_t>(resolved[key]);
-            }
-            for (const auto& p : layers.placements) {
-                FieldReader pr(c.manifest, c.diag, Json::object(), r.path("file"));
-                int d = c.refValue(pr, "npc", p.npc, RefKind::npc, -1);
-                if (d >= 0) m.npcs.npcs.push_back({p.x, p.y, d + 1, p.direction, 0});
-            }
-            for (const auto& d : layers.doors) {
-                if (d.id < 0 || d.id >= 100) {
-                    c.diag.add(d.where, 0, "", "door " + std::to_string(d.id) + " out of range 0..99");
-                    continue;
-                }
-                if (static_cast<int>(m.doors.doors.size()) <= d.id) m.doors.doors.resize(static_cast<std::size_t>(d.id) + 1, {0, 0, false});
-                m.doors.doors[static_cast<std::size_t>(d.id)] = {d.x, d.y, true};
-            }
-            for (const auto& l : layers.links) {
-                FieldReader lr(c.manifest, c.diag, Json::object(), r.path("file"));
-                authoring::DoorLink link;
-                link.sourceDoor = intIn(l.door, 0, 99) ? l.door.get<int>() : 0;
-                link.destinationMap = c.refValue(lr, "toMap", l.toMap, RefKind::map, 0);
-                if (!intIn(l.toDoor, 0, 99)) c.diag.add(l.where, 0, "toDoor", "must be a door number 0..99");
-                link.destinationDoor = intIn(l.toDoor, 0, 99) ? l.toDoor.get<int>() : 0;
-                link.tagCondition1 = c.conditionValue(lr, "if", l.cond1, 0);
-                link.tagCondition2 = c.conditionValue(lr, "if2", l.cond2, 0);
-                m.doorLinks.links.push_back(link);
-            }
-        }
-        forEachIn(c, r, "placements", 300, [&](FieldReader& p, int) {
-            authoring::NpcPlacement pl;
-            if (!p.has("npc")) p.error("npc", "missing");
-            pl.def = c.ref(p, "npc", RefKind::npc, 0) + 1;
-            pl.x = p.integer("x", 0, layers.width > 0 ? layers.width - 1 : 32767, 0);
-            pl.y = p.integer("y", 0, layers.height > 0 ? layers.height - 1 : 32767, 0);
-            if (const Json* dir = p.get("direction")) {
-                std::string err;
-                pl.direction = directionFromJson(*dir, err);
-                if (!err.empty()) p.error("direction", err);
-            }
-            m.npcs.npcs.push_back(pl);
-        });
-        forEachIn(c, r, "doors", 100, [&](FieldReader& d, int) {
-            int id = d.integer("id", 0, 99, static_cast<int>(m.doors.doors.size()));
-            int x = d.integer("x", 0, layers.width > 0 ? layers.width - 1 : 32767, 0);
-            int y = d.integer("y", 0, layers.height > 0 ? layers.height - 1 : 32767, 0);
-            if (static_cast<int>(m.doors.doors.size()) <= id) m.doors.doors.resize(static_cast<std::size_t>(id) + 1, {0, 0, false});
-            else if (m.doors.doors[static_cast<std::size_t>(id)].exists) d.error("id", "door " + std::to_string(id) + " is given twice");
-            m.doors.doors[static_cast<std::size_t>(id)] = {x, y, true};
-        });
-        forEachIn(c, r, "links", 100, [&](FieldReader& l, int) {
-            authoring::DoorLink link;
-            link.sourceDoor = l.integer("door", 0, 99, 0);
-            if (!l.has("toMap")) l.error("toMap", "missing");
-            link.destinationMap = c.ref(l, "toMap", RefKind::map, 0);
-            link.destinationDoor = l.integer("toDoor", 0, 99, 0);
-            link.tagCondition1 = c.condition(l, "if", 0);
-            link.tagCondition2 = c.condition(l, "if2", 0);
-            m.doorLinks.links.push_back(link);
-        });
+        else if (loadMapFile(c.fullPath(*file), *file, layers, c.diag)) addMapFile(c, *file, layers, m);
+        readMapObjects(c, r, layers, m);
         c.npcNames = nullptr;
-        for (const auto& link : m.doorLinks.links)
-            if (link.sourceDoor < 0 || link.sourceDoor >= static_cast<int>(m.doors.doors.size()) ||
-                !m.doors.doors[static_cast<std::size_t>(link.sourceDoor)].exists)
-                r.error("links", "a link leaves from door " + std::to_string(link.sourceDoor) + ", which this map does not have");
         c.game.maps.push_back(m);
     });
 }
