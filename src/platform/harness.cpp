@@ -1,5 +1,7 @@
 // Runs without a person: the input file, the recording, the frame limit and frame dumps.
 #include "platform/harness.h"
+#include "platform/music.h"
+#include "platform/opl_chips.h"
 
 #include <algorithm>
 #include <cctype>
@@ -231,6 +233,12 @@ bool setUpHarness(Platform& pf, const RunOptions& options, std::string& error) {
     }
     if (!options.audioOut.empty() && pf.backend != nullptr && !pf.backend->setAudioOut(options.audioOut, error))
         return false;
+    if (!options.opl.empty() && !selectOplChip(pf, options.opl)) {
+        error = "unknown FM chip '" + options.opl + "' (one of:";
+        for (const std::string& name : oplChipNames()) error += " " + name;
+        error += ")";
+        return false;
+    }
     if (options.frames >= 0) {
         h->frameLimit = options.frames;
     } else if (options.headless) {

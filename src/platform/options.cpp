@@ -144,7 +144,7 @@ std::string runOptionsHelp() {
            "  --screenshot-dir DIR  write screenshots into DIR instead of next to the game file\n"
            "  --dump-frames DIR     write every frame as DIR/frame-NNNNNN.bmp\n"
            "  --audio-out FILE      write the music as heard to FILE (16-bit stereo WAV)\n"
-           "  --opl NAME            the emulated FM chip to use\n"
+           "  --opl NAME            the emulated FM chip: emu (default, a YM3812 model), nuked, temu, woody\n"
            "  --scale N             window scale, a whole number 1 to 16 (default 3)\n"
            "  --aspect              show the 4:3 picture of the original screen\n"
            "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n";

@@ -176,6 +176,7 @@ TEST(PlayerCommandLine, ExitStatuses) {
         {{"--version"}, 0, ""},
         {{"--headless", "--bogus", "x.rpg"}, 2, "bogus"},
         {{"--headless", "--frames"}, 2, "frames"},
+        {{"--headless", "--opl", "nosuchchip", dir.file("empty.rpg")}, 2, "nosuchchip"},
         {{"--headless", "--input", dir.file("input.txt"), dir.file("empty.rpg")}, 2, "input.txt"},
         {{"--headless", dir.file("missing.rpg")}, 1, "missing.rpg"},
         {{"--headless", dir.file("empty.rpg")}, 1, "empty"},
