@@ -664,27 +664,53 @@ def scaled(c, sx, sy):
 
 
 def battle_frames(colours):
-    """8 frames of 32 x 40: standing, stepping, attacking, casting, hurt, weak, fallen, victory."""
-    side = mirror(RIGHT)  # heroes face left in battle
-    base = scaled(figure(side, colours), 2, 2)  # 40 x 40
-    def frame(fig, dx=0, dy=0):
+    """8 frames of 32 x 40, facing left: 0 standing, 1 stepping, 2 weapon raised, 3 strike, 4 casting, 5 hurt,
+    6 weak, 7 fallen."""
+    def side(rows):
+        return scaled(figure(mirror(rows), colours), 2, 2)  # 40 x 40, heroes face left in battle
+    stand, step = side(RIGHT), side(legs_apart(RIGHT, False))
+    skin, cloth, out = colours["s"], colours["c"], colours["o"]
+
+    def frame(fig, dx=0, dy=0, extra=None):
         f = Canvas(32, 40)
         f.blit(fig, -4 + dx, dy)
+        if extra:
+            extra(f)
         return f
-    strip = Canvas(256, 40)
-    arm = Canvas(40, 40)
-    arm.blit(base, 0, 0)
-    arm.rect(6, 14, 6, 4, colours["s"])  # the arm raised forward
+
+    def arm(f, x0, y0, x1, y1):  # a thick outlined arm from the shoulder to the hand
+        steps = max(abs(x1 - x0), abs(y1 - y0))
+        for layer, colour, r in ((0, out, 2), (1, cloth, 1)):
+            for i in range(steps + 1):
+                x = x0 + (x1 - x0) * i // steps
+                y = y0 + (y1 - y0) * i // steps
+                f.rect(x - r + 1, y - r + 1, 2 * r - layer, 2 * r - layer, colour)
+        f.rect(x1, y1, 2, 2, skin)
+
+    def raised(f):  # the arm up and forward, over the head
+        arm(f, 12, 20, 3, 8)
+
+    def strike(f):  # the arm thrust forward
+        arm(f, 12, 20, 1, 20)
+
+    def cast(f):  # both hands up, a spark above them
+        arm(f, 12, 20, 4, 7)
+        arm(f, 16, 20, 9, 5)
+        for x, y in ((6, 1), (5, 2), (7, 2), (6, 3), (6, 2)):
+            f.set(x, y, P(GOLD, 14))
+
     weak = Canvas(40, 40)
-    weak.blit(base, 0, 4)
+    weak.blit(stand, 0, 6)  # kneeling: the figure sinks, its feet hidden below the frame
     fallen = Canvas(40, 40)
-    small = figure(side, colours)
-    for y in range(small.h):
-        for x in range(small.w):
-            if small.px[y][x] is not None:
-                fallen.rect(10 + (19 - y) * 1, 24 + x // 2, 1, 1, small.px[y][x])
-    frames = [frame(base), frame(base, -4), frame(arm, -6), frame(arm, 0, -2), frame(base, 3), frame(weak),
-              frame(fallen), frame(base, 0, -3)]
+    small = figure(mirror(RIGHT), colours)
+    for tx in range(30):  # turned on its back and stretched a little, lying along the ground
+        for ty in range(20):
+            c = small.px[tx * 2 // 3][19 - ty]
+            if c is not None:
+                fallen.set(5 + tx, 20 + ty, c)
+    frames = [frame(stand), frame(step, -2), frame(stand, 0, 0, raised), frame(step, -6, 0, strike),
+              frame(stand, 0, 0, cast), frame(stand, 3), frame(weak), frame(fallen)]
+    strip = Canvas(256, 40)
     for i, f in enumerate(frames):
         strip.blit(f, i * 32, 0)
     return strip
