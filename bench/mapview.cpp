@@ -74,3 +74,18 @@ void BM_MapFrameNoNpcs(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrameNoNpcs);
 }  // namespace
+
+namespace {
+// The tile layer alone, both passes, on the busy map: the part of a map frame that does not
+// depend on the sprites.
+void BM_TileLayerPasses(benchmark::State& state) {
+    auto g = makeBusyMap();
+    qx::bindTileMap(g->pf, g->map.tiles.data(), g->map.pass.data(), 0, 0);
+    for (auto _ : state) {
+        qx::drawTileMapView(g->pf, g->cameraX, g->cameraY, 0, 1);
+        qx::drawTileMapView(g->pf, g->cameraX, g->cameraY, 2, 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TileLayerPasses);
+}  // namespace

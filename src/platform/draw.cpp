@@ -1,6 +1,7 @@
 // 16-colour sprites, the page-2 sprite store moves and the tile-map view.
 #include "platform/draw.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -182,12 +183,110 @@ void writeMapCell(Platform& pf, int x, int y, int value) {
     if (k >= 0) setWordByte(pf.tiles.tiles, k, static_cast<std::uint8_t>(value));
 }
 
+namespace {
+
+// One piece of a view row: the pixels of one tile column that lie in the view. `src` is the
+// tileset pixel for the band's first row (rows 320 bytes apart), or a pixel of the blank tile for
+// a block of colour 0.
+struct TilePiece {
+    const std::uint8_t* src;
+    int dstX, span;
+};
+
+// A 20 x 20 block of colour 0 laid out with the rows of a page.
+constexpr std::array<std::uint8_t, 19 * 320 + 20> kBlankTile{};
+
+// Tile number t of a layer (after the layer filter) as drawn: the animated ranges moved by their
+// offsets.
+int animatedTile(const TileMapBinding& b, int t) {
+    if (t >= 208) return t - 208 + b.animB;
+    if (t >= 160) return t - 160 + b.animA;
+    return t;
+}
+
+// The pieces of the band of screen rows that starts in tile row ty at row ry of the tile; tiles
+// the layer filter leaves out make no piece. Whole-width pieces go to `full`, cut ones to `cut`.
+// The same tiles as viewTile, walked along the row: the row is resolved once, the column steps.
+void bandPieces(const TileMapBinding& b, const std::uint8_t* tileset, int cameraX, int ty, int ry, int mode,
+                TilePiece* full, int& fullCount, TilePiece* cut, int& cutCount) {
+    fullCount = cutCount = 0;
+    const int w = b.tiles != nullptr ? b.tiles[0] : 0;
+    const int h = b.tiles != nullptr ? b.tiles[1] : 0;
+    const bool noMap = w <= 0 || h <= 0;
+    const bool rowOutside = ty < 0 || ty >= h;
+    const int row = noMap ? 0 : positiveMod(ty, h);
+    const std::int64_t tileRowByte = 4 + static_cast<std::int64_t>(row) * w;
+    const std::int64_t passRowByte = b.pass != nullptr ? 4 + static_cast<std::int64_t>(row) * b.pass[0] : 0;
+    int tx = floorDiv(cameraX, kTile);
+    int rx = cameraX - tx * kTile;
+    int col = noMap ? 0 : positiveMod(tx, w);
+    for (int sx = 0; sx < kPageWidth;) {
+        int span = smaller(kTile - rx, kPageWidth - sx);
+        bool outside = rowOutside || tx < 0 || tx >= w;
+        bool shown = true;
+        int t = 0;
+        if (outside && (b.edgeTile != 255 || noMap)) {
+            if (b.edgeTile == 255) shown = false;  // an empty map has nothing to repeat
+            else t = animatedTile(b, b.edgeTile);
+        } else {
+            std::int64_t k = tileRowByte + col;
+            int cell = k < kTileLayerBytes ? wordByte(b.tiles, static_cast<int>(k)) : 0;
+            if (mode != 0) {
+                std::int64_t p = passRowByte + col;
+                bool overhead = b.pass != nullptr && p >= 4 && p < kTileLayerBytes &&
+                                (wordByte(b.pass, static_cast<int>(p)) & 0x80) != 0;
+                shown = overhead == (mode == 2);
+            }
+            t = animatedTile(b, cell);
+        }
+        if (shown) {
+            TilePiece piece{kBlankTile.data() + ry * kPageWidth, sx, span};
+            if (t >= 0 && t < kTilesetTiles)
+                piece = {tileset + ((t / 16) * kTile + ry) * kPageWidth + (t % 16) * kTile + rx, sx, span};
+            if (span == kTile)
+                full[fullCount++] = piece;
+            else
+                cut[cutCount++] = piece;
+        }
+        sx += span;
+        rx = 0;
+        ++tx;
+        if (!noMap && ++col == w) col = 0;
+    }
+}
+
 // Screen (sx, sy) of the view shows map pixel (cx + sx, cy + sy). The view is cut into bands of
-// tile rows and spans of tile columns; each visible tile row part is one memcpy from page 3.
-void drawTileMapView(Platform& pf, int cameraX, int cameraY, int mode, int page) {
-    std::uint8_t* dst = pagePixels(pf, page);
+// tile rows; each band's tiles are looked up once, then its screen rows are copied piece by piece
+// (a whole tile row is a fixed 20-byte copy).
+void drawTileView(Platform& pf, std::uint8_t* dst, int cameraX, int cameraY, int mode) {
     const std::uint8_t* tileset = pf.video.pages[3].data();
-    if (dst == nullptr) return;
+    const TileMapBinding& b = pf.tiles;
+    int viewTop = larger(b.top, 0);
+    int viewBottom = smaller(kPageHeight - 1 - b.bottom, kPageHeight - 1);
+    constexpr int kMaxPieces = kPageWidth / kTile + 1;
+    TilePiece full[kMaxPieces], cut[kMaxPieces];
+    for (int sy = viewTop; sy <= viewBottom;) {
+        int my = cameraY + sy;
+        int ty = floorDiv(my, kTile);
+        int ry = my - ty * kTile;
+        int rows = smaller(kTile - ry, viewBottom - sy + 1);
+        int fullCount = 0, cutCount = 0;
+        bandPieces(b, tileset, cameraX, ty, ry, mode, full, fullCount, cut, cutCount);
+        for (int k = 0; k < rows; ++k) {
+            std::uint8_t* out = dst + (sy + k) * kPageWidth;
+            std::size_t srcRow = static_cast<std::size_t>(k) * kPageWidth;
+            for (int n = 0; n < fullCount; ++n) std::memcpy(out + full[n].dstX, full[n].src + srcRow, kTile);
+            for (int n = 0; n < cutCount; ++n)
+                std::memcpy(out + cut[n].dstX, cut[n].src + srcRow, static_cast<std::size_t>(cut[n].span));
+        }
+        sy += rows;
+    }
+}
+
+// The same view drawn tile by tile, each tile's rows in turn: the order that matters when the
+// tileset page is itself the page drawn on.
+void drawTileViewOntoTileset(Platform& pf, int cameraX, int cameraY, int mode) {
+    std::uint8_t* dst = pf.video.pages[3].data();
     const TileMapBinding& b = pf.tiles;
     int viewTop = larger(b.top, 0);
     int viewBottom = smaller(kPageHeight - 1 - b.bottom, kPageHeight - 1);
@@ -210,7 +309,7 @@ void drawTileMapView(Platform& pf, int cameraX, int cameraY, int mode, int page)
                 for (int k = 0; k < rows; ++k) {
                     std::uint8_t* out = dst + (sy + k) * kPageWidth + sx;
                     if (inTileset)
-                        std::memmove(out, tileset + (srcY + k) * kPageWidth + srcX, static_cast<std::size_t>(span));
+                        std::memmove(out, dst + (srcY + k) * kPageWidth + srcX, static_cast<std::size_t>(span));
                     else
                         std::memset(out, 0, static_cast<std::size_t>(span));
                 }
@@ -219,6 +318,17 @@ void drawTileMapView(Platform& pf, int cameraX, int cameraY, int mode, int page)
         }
         sy += rows;
     }
+}
+
+}  // namespace
+
+void drawTileMapView(Platform& pf, int cameraX, int cameraY, int mode, int page) {
+    std::uint8_t* dst = pagePixels(pf, page);
+    if (dst == nullptr) return;
+    if (page == 3)
+        drawTileViewOntoTileset(pf, cameraX, cameraY, mode);
+    else
+        drawTileView(pf, dst, cameraX, cameraY, mode);
 }
 
 }  // namespace qx

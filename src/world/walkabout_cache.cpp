@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/platform.h"
 #include "world/walkabouts.h"
 
@@ -25,7 +29,7 @@ void decode(WalkaboutFrameCache::Entry& e) {
         }
     e.valid = true;
 }
-// out = opaque ? colour : out, eight bytes at a time.
+// out = opaque ? colour : out, for n bytes: eight at a time, then four, then one by one.
 void blendRow(std::uint8_t* out, const std::uint8_t* c, const std::uint8_t* m, int n) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -46,6 +50,31 @@ void blendRow(std::uint8_t* out, const std::uint8_t* c, const std::uint8_t* m, i
         i += 4;
     }
     for (; i < n; ++i) out[i] = static_cast<std::uint8_t>((out[i] & ~m[i]) | (c[i] & m[i]));
+}
+
+// The same for a whole 20-pixel row: sixteen bytes at once, then four.
+inline void blendFullRow(std::uint8_t* out, const std::uint8_t* c, const std::uint8_t* m) {
+#if defined(__SSE2__)
+    __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+    __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_and_si128(cv, mv), _mm_andnot_si128(mv, o)));
+#else
+    for (int i = 0; i < 16; i += 8) {
+        std::uint64_t o, cv, mv;
+        std::memcpy(&o, out + i, 8);
+        std::memcpy(&cv, c + i, 8);
+        std::memcpy(&mv, m + i, 8);
+        o = (o & ~mv) | (cv & mv);
+        std::memcpy(out + i, &o, 8);
+    }
+#endif
+    std::uint32_t o4, c4, m4;
+    std::memcpy(&o4, out + 16, 4);
+    std::memcpy(&c4, c + 16, 4);
+    std::memcpy(&m4, m + 16, 4);
+    o4 = (o4 & ~m4) | (c4 & m4);
+    std::memcpy(out + 16, &o4, 4);
 }
 }  // namespace
 
@@ -69,6 +98,13 @@ void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uin
     int i0 = std::max(0, -x), i1 = std::min(kSize, kPageWidth - x);
     int j0 = std::max(0, -y), j1 = std::min(kSize, kPageHeight - y);
     std::uint8_t* dst = pf.video.pages[static_cast<std::size_t>(page)].data();
+    if (i0 == 0 && i1 == kSize) {  // every column on the page: whole rows
+        std::uint8_t* out = dst + (y + j0) * kPageWidth + x;
+        const std::uint8_t* c = e.colour.data() + j0 * kSize;
+        const std::uint8_t* m = e.opaque.data() + j0 * kSize;
+        for (int j = j0; j < j1; ++j, out += kPageWidth, c += kSize, m += kSize) blendFullRow(out, c, m);
+        return;
+    }
     for (int j = j0; j < j1; ++j) {
         std::uint8_t* out = dst + (y + j) * kPageWidth + x + i0;
         const std::uint8_t* c = e.colour.data() + j * kSize + i0;
