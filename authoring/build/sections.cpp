@@ -183,9 +183,16 @@ void readSongs(BuildContext& c, FieldReader& top) {
             r.error("file", "missing song file " + *file);
             return;
         }
+        // The song is read here so that the compiler's messages name it as the project does.
+        std::string data;
+        readFile(full, data);
         std::vector<std::uint8_t> bytes;
         std::vector<std::string> errors;
-        if (!compileSong(full, bytes, errors)) {
+        bool midi = file->size() > 4 && (file->compare(file->size() - 4, 4, ".mid") == 0 ||
+                                         (file->size() > 5 && file->compare(file->size() - 5, 5, ".midi") == 0));
+        bool ok = midi ? importMidi(std::vector<std::uint8_t>(data.begin(), data.end()), *file, bytes, errors)
+                       : compileSongText(data, *file, bytes, errors);
+        if (!ok) {
             for (const auto& e : errors) r.error("file", e);
             if (errors.empty()) r.error("file", *file + ": the song does not compile");
             return;

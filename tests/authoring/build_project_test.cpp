@@ -91,6 +91,7 @@ TEST_P(BuildMistake, IsReportedAndNothingIsWritten) {
     writeImage("pictures/colourful.png", colourful);
     writeImage("pictures/small.png", solidImage(100, 100, entryColour(1)));
     write("maps/bad.toml", "tiles = \"\"\"\n..\n.Z\n\"\"\"\n[legend.tiles]\n\".\" = 0\n");
+    write("music/bad.song", "tempo 120\nvoice 0 clarinet\n0: c4/4 h4\n");
     // An older game stays as it was.
     std::ofstream(out, std::ios::binary) << "old";
 
@@ -124,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"missing map file", "maps/town.toml", "maps/gone.toml", "maps/gone.toml: cannot be opened"},
         Mistake{"link to a missing door", "placements", "links = [{ door = 0, toMap = \"Town\", toDoor = 0 }]\nplacements",
                 "a link leaves from door 0, which this map does not have"},
+        Mistake{"song that does not compile", "", "\n[[songs]]\nfile = \"music/bad.song\"\n", "songs[0].file: music/bad.song:3:"},
+        Mistake{"missing song file", "", "\n[[songs]]\nfile = \"music/none.song\"\n", "songs[0].file: missing song file music/none.song"},
         Mistake{"syntax error", "[[heroes]]", "[[heroes]", "game.toml:11: "}),
     [](const ::testing::TestParamInfo<Mistake>& info) {
         std::string n = info.param.what;
