@@ -48,6 +48,75 @@ void normaliseNumbers(Json& v) {
     }
 }
 
+// Notes the line of every value of a JSON text that has already parsed without error, under the same paths
+// as a TOML document ("heroes[0].name").
+class JsonLines {
+public:
+    JsonLines(const std::string& text, std::map<std::string, int>& lines) : t_(text), lines_(lines) {}
+    void run() {
+        space();
+        value("");
+    }
+
+private:
+    const std::string& t_;
+    std::map<std::string, int>& lines_;
+    std::size_t i_ = 0;
+    int line_ = 1;
+
+    char peek() const { return i_ < t_.size() ? t_[i_] : '\0'; }
+    void step() {
+        if (peek() == '\n') ++line_;
+        ++i_;
+    }
+    void space() {
+        while (i_ < t_.size() && (peek() == ' ' || peek() == '\t' || peek() == '\r' || peek() == '\n')) step();
+    }
+    std::string stringToken() {
+        std::size_t start = i_;
+        step();
+        while (i_ < t_.size() && peek() != '"') {
+            if (peek() == '\\') step();
+            step();
+        }
+        step();
+        return Json::parse(t_.substr(start, i_ - start)).get<std::string>();
+    }
+    void value(const std::string& path) {
+        lines_[path] = line_;
+        char c = peek();
+        if (c == '{') {
+            step();
+            space();
+            while (i_ < t_.size() && peek() != '}') {
+                std::string key = stringToken();
+                space();
+                step();  // ':'
+                space();
+                value(childPath(path, key));
+                space();
+                if (peek() == ',') step(), space();
+            }
+            step();
+        } else if (c == '[') {
+            step();
+            space();
+            for (int n = 0; i_ < t_.size() && peek() != ']'; ++n) {
+                value(path + "[" + std::to_string(n) + "]");
+                space();
+                if (peek() == ',') step(), space();
+            }
+            step();
+        } else if (c == '"') {
+            stringToken();
+        } else {
+            while (i_ < t_.size() && peek() != ',' && peek() != ']' && peek() != '}' && peek() != ' ' && peek() != '\n' &&
+                   peek() != '\r' && peek() != '\t')
+                step();
+        }
+    }
+};
+
 }  // namespace
 
 bool intIn(const Json& v, long long lo, long long hi) {
@@ -78,6 +147,7 @@ bool loadDocument(const std::string& fullPath, const std::string& shownName, Doc
         try {
             doc.root = Json::parse(text);
             normaliseNumbers(doc.root);
+            JsonLines(text, doc.lines).run();
         } catch (const Json::parse_error& e) {
             diag.add(shownName, 0, "", std::string("not valid JSON: ") + e.what());
             return false;

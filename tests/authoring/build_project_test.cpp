@@ -69,6 +69,15 @@ TEST_F(BuildProject, JsonManifestGivesTheSameGame) {
     EXPECT_EQ(fromJson, fromToml);
 }
 
+TEST_F(BuildProject, JsonMistakesNameTheirLine) {
+    write("game.json", "{\n  \"general\": {\n    \"startMap\": 0,\n    \"startMapp\": 0\n  },\n"
+                       "  \"maps\": [{\"file\": \"maps/town.toml\",\n             \"edgeMode\": \"fold\"}]\n}\n");
+    messages.clear();
+    EXPECT_FALSE(buildProject(dir.string(), out.string(), messages));
+    EXPECT_NE(allMessages().find("game.json:4: general.startMapp: unknown field"), std::string::npos) << allMessages();
+    EXPECT_NE(allMessages().find("game.json:7: maps[0].edgeMode: unknown value \"fold\""), std::string::npos) << allMessages();
+}
+
 struct Mistake {
     const char* what;
     std::string from, to;  // replaced in the default manifest (from empty: appended)
