@@ -1,5 +1,6 @@
 #include "build/maps.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <map>
@@ -75,6 +76,61 @@ int directionFromJson(const Json& v, std::string& error) {
 
 namespace {
 
+// A layer of a text map: its rows and the source line of each.
+struct Grid {
+    std::vector<std::string> rows;
+    std::vector<int> lines;
+};
+
+// A grid is one text of rows (a multi-line string) or a list of row texts. False when the layer is not given
+// or is not a grid (reported).
+bool readGrid(const Document& doc, FieldReader& top, const std::string& layer, Grid& g) {
+    const Json* v = top.get(layer);
+    if (!v) return false;
+    g = {};
+    if (v->is_string()) {
+        // The rows start on the line after the opening quotes.
+        g.rows = gridRows(v->get<std::string>());
+        for (std::size_t r = 0; r < g.rows.size(); ++r) g.lines.push_back(doc.lineOf(layer) + 1 + static_cast<int>(r));
+        return true;
+    }
+    if (v->is_array() && std::all_of(v->begin(), v->end(), [](const Json& row) { return row.is_string(); })) {
+        for (std::size_t r = 0; r < v->size(); ++r) {
+            g.rows.push_back((*v)[r].get<std::string>());
+            g.lines.push_back(doc.lineOf(layer + "[" + std::to_string(r) + "]"));
+        }
+        return true;
+    }
+    top.error(layer, "a grid is a text of rows or a list of row texts, not " + kindName(*v));
+    return false;
+}
+
+// Calls take(cell index, character) for every cell of a grid of the map's size; take returns false for a
+// character its legend does not have.
+template <typename Take>
+void eachCell(const MapLayers& map, const Grid& g, const std::string& layer, const std::string& file, Diagnostics& diag,
+              Take&& take) {
+    if (static_cast<int>(g.rows.size()) != map.height) {
+        diag.add(file, g.lines.empty() ? 0 : g.lines[0], layer,
+                 "has " + std::to_string(g.rows.size()) + " rows, the tile grid " + std::to_string(map.height));
+        return;
+    }
+    bool shapeOk = true;
+    for (std::size_t r = 0; r < g.rows.size(); ++r)
+        if (static_cast<int>(g.rows[r].size()) != map.width) {
+            diag.add(file, g.lines[r], layer,
+                     "row " + std::to_string(r) + " is " + std::to_string(g.rows[r].size()) + " characters wide, the map " +
+                         std::to_string(map.width));
+            shapeOk = false;
+        }
+    if (!shapeOk) return;
+    for (std::size_t r = 0; r < g.rows.size(); ++r)
+        for (std::size_t c = 0; c < g.rows[r].size(); ++c)
+            if (!take(r * static_cast<std::size_t>(map.width) + c, g.rows[r][c]))
+                diag.add(file, g.lines[r], layer,
+                         std::string("character '") + g.rows[r][c] + "' at column " + std::to_string(c) + " is not in the legend");
+}
+
 bool loadTextMap(const std::string& fullPath, const std::string& shownName, MapLayers& map, Diagnostics& diag) {
     Document doc;
     if (!loadDocument(fullPath, shownName, doc, diag)) return false;
@@ -133,24 +189,18 @@ bool loadTextMap(const std::string& fullPath, const std::string& shownName, MapL
         lr.finish();
     }
 
-    auto grid = [&](const std::string& layer, std::vector<std::string>& rows) -> bool {
-        auto text = top.optText(layer);
-        if (!text) return false;
-        rows = gridRows(*text);
-        return true;
-    };
-    std::vector<std::string> tileRows, wallRows, foeRows;
-    if (!grid("tiles", tileRows)) {
-        top.error("tiles", "missing (the tile grid)");
+    Grid tileGrid, wallGrid, foeGrid;
+    if (!readGrid(doc, top, "tiles", tileGrid)) {
+        if (!top.has("tiles")) top.error("tiles", "missing (the tile grid)");
         top.finish();
         return false;
     }
-    map.height = static_cast<int>(tileRows.size());
-    map.width = tileRows.empty() ? 0 : static_cast<int>(tileRows[0].size());
-    const int firstLine = doc.lineOf("tiles") + 1;
+    map.height = static_cast<int>(tileGrid.rows.size());
+    map.width = tileGrid.rows.empty() ? 0 : static_cast<int>(tileGrid.rows[0].size());
     if (map.width < 1 || map.height < 1 || map.width * map.height > kMaxMapCells) {
-        diag.add(shownName, firstLine, "tiles", "map size " + std::to_string(map.width) + " x " + std::to_string(map.height) +
-                                                    " out of range (1 to " + std::to_string(kMaxMapCells) + " tiles)");
+        diag.add(shownName, doc.lineOf("tiles"), "tiles", "map size " + std::to_string(map.width) + " x " +
+                                                             std::to_string(map.height) + " out of range (1 to " +
+                                                             std::to_string(kMaxMapCells) + " tiles)");
         top.finish();
         return false;
     }
@@ -160,60 +210,28 @@ bool loadTextMap(const std::string& fullPath, const std::string& shownName, MapL
     map.foes.assign(cells, 0);
     map.foeRefs.assign(cells, Json());
 
-    auto checkShape = [&](const std::string& layer, const std::vector<std::string>& rows) -> bool {
-        int line = doc.lineOf(layer) + 1;
-        if (static_cast<int>(rows.size()) != map.height) {
-            diag.add(shownName, line, layer, "has " + std::to_string(rows.size()) + " rows, the tile grid " + std::to_string(map.height));
-            return false;
-        }
-        bool ok = true;
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            if (static_cast<int>(rows[r].size()) != map.width) {
-                diag.add(shownName, line + static_cast<int>(r), layer,
-                         "row " + std::to_string(r) + " is " + std::to_string(rows[r].size()) + " characters wide, the map " +
-                             std::to_string(map.width));
-                ok = false;
-            }
-        return ok;
-    };
-    auto unknownChar = [&](const std::string& layer, std::size_t r, std::size_t c, char ch) {
-        diag.add(shownName, doc.lineOf(layer) + 1 + static_cast<int>(r), layer,
-                 std::string("character '") + ch + "' at column " + std::to_string(c) + " is not in the legend");
-    };
-
-    if (checkShape("tiles", tileRows))
-        for (std::size_t r = 0; r < tileRows.size(); ++r)
-            for (std::size_t c = 0; c < tileRows[r].size(); ++c) {
-                auto it = tileLegend.find(tileRows[r][c]);
-                if (it == tileLegend.end()) {
-                    unknownChar("tiles", r, c, tileRows[r][c]);
-                    continue;
-                }
-                std::size_t i = r * static_cast<std::size_t>(map.width) + c;
-                map.tiles[i] = static_cast<std::uint8_t>(it->second.tile);
-                map.walls[i] = static_cast<std::uint8_t>(it->second.walls);
-                map.foeRefs[i] = it->second.foe;
-            }
-    if (grid("walls", wallRows) && checkShape("walls", wallRows))
-        for (std::size_t r = 0; r < wallRows.size(); ++r)
-            for (std::size_t c = 0; c < wallRows[r].size(); ++c) {
-                auto it = wallLegend.find(wallRows[r][c]);
-                if (it == wallLegend.end()) {
-                    unknownChar("walls", r, c, wallRows[r][c]);
-                    continue;
-                }
-                map.walls[r * static_cast<std::size_t>(map.width) + c] = static_cast<std::uint8_t>(it->second);
-            }
-    if (grid("foes", foeRows) && checkShape("foes", foeRows))
-        for (std::size_t r = 0; r < foeRows.size(); ++r)
-            for (std::size_t c = 0; c < foeRows[r].size(); ++c) {
-                auto it = foeLegend.find(foeRows[r][c]);
-                if (it == foeLegend.end()) {
-                    unknownChar("foes", r, c, foeRows[r][c]);
-                    continue;
-                }
-                map.foeRefs[r * static_cast<std::size_t>(map.width) + c] = it->second;
-            }
+    eachCell(map, tileGrid, "tiles", shownName, diag, [&](std::size_t i, char ch) {
+        auto it = tileLegend.find(ch);
+        if (it == tileLegend.end()) return false;
+        map.tiles[i] = static_cast<std::uint8_t>(it->second.tile);
+        map.walls[i] = static_cast<std::uint8_t>(it->second.walls);
+        map.foeRefs[i] = it->second.foe;
+        return true;
+    });
+    if (readGrid(doc, top, "walls", wallGrid))
+        eachCell(map, wallGrid, "walls", shownName, diag, [&](std::size_t i, char ch) {
+            auto it = wallLegend.find(ch);
+            if (it == wallLegend.end()) return false;
+            map.walls[i] = static_cast<std::uint8_t>(it->second);
+            return true;
+        });
+    if (readGrid(doc, top, "foes", foeGrid))
+        eachCell(map, foeGrid, "foes", shownName, diag, [&](std::size_t i, char ch) {
+            auto it = foeLegend.find(ch);
+            if (it == foeLegend.end()) return false;
+            map.foeRefs[i] = it->second;
+            return true;
+        });
     top.finish();
     return diag.messages.size() == before;
 }

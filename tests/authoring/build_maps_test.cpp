@@ -96,6 +96,24 @@ TEST_F(BuildMaps, GridMistakesNameTheLayerAndRow) {
     EXPECT_NE(allMessages().find("maps/grid.toml:6: walls: has 1 rows, the tile grid 2"), std::string::npos) << allMessages();
 }
 
+TEST_F(BuildMaps, GridMayBeAListOfRows) {
+    std::string base = manifest;
+    write("maps/grid.toml", "tiles = \"\"\"\n.#.\n#..\n\"\"\"\n[legend.tiles]\n\".\" = 0\n\"#\" = 3\n");
+    useMap("maps/grid.toml", "");
+    ASSERT_TRUE(build()) << allMessages();
+    auto asText = findLump(contents(), "GAME.T00");
+
+    manifest = base;
+    write("maps/rows.toml", "tiles = [\n  \".#.\",\n  \"#..\",\n]\n[legend.tiles]\n\".\" = 0\n\"#\" = 3\n");
+    useMap("maps/rows.toml", "");
+    ASSERT_TRUE(build()) << allMessages();
+    EXPECT_EQ(findLump(contents(), "GAME.T00"), asText);
+
+    write("maps/rows.toml", "tiles = [\n  \".#.\",\n  \"#.\",\n]\n[legend.tiles]\n\".\" = 0\n\"#\" = 3\n");
+    EXPECT_FALSE(build());
+    EXPECT_NE(allMessages().find("maps/rows.toml:3: tiles: row 1 is 2 characters wide"), std::string::npos) << allMessages();
+}
+
 TEST_F(BuildMaps, FoeLegendNamesAFormationSet) {
     std::string grid = kTextMap;
     grid.replace(grid.find("\"1\" = \"field\""), 13, "\"1\" = \"swamp\"");
