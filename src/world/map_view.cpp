@@ -188,8 +188,11 @@ void drawMapView(Game& g, int page) {
         bindTileMap(g.pf, m.tiles.data(), m.pass.data(), g.pf.tiles.top, g.pf.tiles.bottom);
         drawTileMapView(g.pf, g.cameraX, g.cameraY, 0, page);
     }
+    // Drawing onto the sprite store itself would change the frames while they are drawn.
+    if (page != kSpriteStorePage) beginWalkaboutPass(m.frameCache);
     drawNpcs(g, page);
     drawHeroes(g, page);
+    endWalkaboutPass(m.frameCache);
     if (tiles && !g.gen.bit(GeneralData::suspendBits, suspend::overhead))
         drawTileMapView(g.pf, g.cameraX, g.cameraY, 2, page);
 }

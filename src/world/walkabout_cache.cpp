@@ -78,6 +78,10 @@ inline void blendFullRow(std::uint8_t* out, const std::uint8_t* c, const std::ui
 }
 }  // namespace
 
+void beginWalkaboutPass(WalkaboutFrameCache& cache) { cache.pass = ++cache.passesBegun; }
+
+void endWalkaboutPass(WalkaboutFrameCache& cache) { cache.pass = 0; }
+
 void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uint8_t* palettes, int storeRow,
                         int frame, int paletteSlot, int x, int y, int page) {
     if (page < 0 || page > 3 || storeRow < 0 || storeRow % 5 != 0 || storeRow / 5 >= kSets || frame < 0 || frame > 7)
@@ -88,15 +92,22 @@ void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uin
 
     const std::uint8_t* src = pf.video.pages[kSpriteStorePage].data() + storeRow * kPageWidth + kFrameBytes * frame;
     const std::uint8_t* pal = palettes + 16 * paletteSlot;
-    if (!e.valid || std::memcmp(e.source.data(), src, kFrameBytes) != 0 || std::memcmp(e.palette.data(), pal, 16) != 0) {
-        std::memcpy(e.source.data(), src, kFrameBytes);
-        std::memcpy(e.palette.data(), pal, 16);
-        decode(e);
+    bool checked = cache.pass != 0 && e.checkedInPass == cache.pass && e.checkedPalette == pal;
+    if (!checked) {
+        if (!e.valid || std::memcmp(e.source.data(), src, kFrameBytes) != 0 ||
+            std::memcmp(e.palette.data(), pal, 16) != 0) {
+            std::memcpy(e.source.data(), src, kFrameBytes);
+            std::memcpy(e.palette.data(), pal, 16);
+            decode(e);
+        }
+        e.checkedInPass = cache.pass;
+        e.checkedPalette = pal;
     }
 
     if (y >= kPageHeight) return;
     int i0 = std::max(0, -x), i1 = std::min(kSize, kPageWidth - x);
     int j0 = std::max(0, -y), j1 = std::min(kSize, kPageHeight - y);
+    if (i0 >= i1 || j0 >= j1) return;
     std::uint8_t* dst = pf.video.pages[static_cast<std::size_t>(page)].data();
     if (i0 == 0 && i1 == kSize) {  // every column on the page: whole rows
         std::uint8_t* out = dst + (y + j0) * kPageWidth + x;

@@ -20,9 +20,19 @@ struct WalkaboutFrameCache {
         std::array<std::uint8_t, 16> palette{};
         std::array<std::uint8_t, 400> colour{};   // row by row
         std::array<std::uint8_t, 400> opaque{};   // 0xFF where the pixel is not transparent
+        std::uint64_t checkedInPass = 0;          // the pass in which it was last compared with the store
+        const std::uint8_t* checkedPalette = nullptr;
     };
     std::vector<Entry> entries;  // set (store row / 5) x 8 frames, made on first use
+    std::uint64_t pass = 0;      // the drawing pass under way, 0 when none
+    std::uint64_t passesBegun = 0;
 };
+
+// A drawing pass: between these two calls the sprite store and the palette tables are promised
+// to stay as they are, so each frame is compared with the store once in the pass, not on every
+// draw. Outside a pass every draw compares.
+void beginWalkaboutPass(WalkaboutFrameCache& cache);
+void endWalkaboutPass(WalkaboutFrameCache& cache);
 
 // Draws frame `frame` (0..7) of the 20 x 20 walkabout set at store row `storeRow` (a multiple of
 // 5 within page 2) through palette slot `paletteSlot` with its top-left corner at (x, y), clipped.

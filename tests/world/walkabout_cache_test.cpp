@@ -47,5 +47,32 @@ TEST(WalkaboutCache, DrawsWhatTheSpriteStoreHolds) {
     EXPECT_EQ(a->pf.video.pages[1], before);
 }
 
+// Frames compared once per drawing pass must still follow the store from one pass to the next,
+// and a draw outside any pass after one has ended compares again.
+TEST(WalkaboutCache, NewStoreBytesShowInTheNextPass) {
+    auto a = std::make_unique<Game>();
+    auto b = std::make_unique<Game>();
+    for (std::size_t i = 0; i < a->spritePalettes.size(); ++i) a->spritePalettes[i] = b->spritePalettes[i] = static_cast<std::uint8_t>(i * 5 + 1);
+    auto drawBoth = [&](bool inPass) {
+        if (inPass) beginWalkaboutPass(a->map.frameCache);
+        for (int x : {0, 30, 300}) {
+            drawWalkaboutFrame(a->pf, a->map.frameCache, a->spritePalettes.data(), 20, 3, 4, x, 40, 1);
+            std::array<Word, 102> sprite{};
+            copySpriteFromPage(b->pf, sprite.data(), 0, 600, 20, 20, 20, 2);
+            blitSprite(b->pf, sprite.data(), 0, b->spritePalettes.data(), 64, x, 40, 1);
+        }
+        if (inPass) endWalkaboutPass(a->map.frameCache);
+        ASSERT_EQ(a->pf.video.pages[1], b->pf.video.pages[1]);
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < kPagePixels; ++i)
+            a->pf.video.pages[2][i] = b->pf.video.pages[2][i] = static_cast<std::uint8_t>(i * (round + 3) + round);
+        a->spritePalettes[64 + 1 + round] = b->spritePalettes[64 + 1 + round] = static_cast<std::uint8_t>(200 + round);
+        drawBoth(true);
+    }
+    for (std::size_t i = 0; i < kPagePixels; i += 2) a->pf.video.pages[2][i] = b->pf.video.pages[2][i] = 0x11;
+    drawBoth(false);
+}
+
 }  // namespace
 }  // namespace qx
