@@ -139,8 +139,12 @@ int BuildContext::tag(FieldReader& r, const std::string& key, int def) {
 
 bool BuildContext::image(FieldReader& r, const std::string& key, const std::string& file, Image& img) {
     std::string err;
-    if (!readPng(fullPath(file), img, err)) {
-        r.error(key, err.rfind("missing image", 0) == 0 ? "missing image " + file : err);
+    const std::string full = fullPath(file);
+    if (!readPng(full, img, err)) {
+        // Name the file as the project does.
+        for (std::size_t at = err.find(full); at != std::string::npos; at = err.find(full, at + file.size()))
+            err.replace(at, full.size(), file);
+        r.error(key, err);
         return false;
     }
     return true;
