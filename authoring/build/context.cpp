@@ -29,6 +29,14 @@ std::string BuildContext::fullPath(const std::string& relative) const {
     return projectDir + "/" + relative;
 }
 
+std::string BuildContext::projectNames(std::string message, const std::string& relative) const {
+    const std::string full = fullPath(relative);
+    if (full == relative) return message;
+    for (std::size_t at = message.find(full); at != std::string::npos; at = message.find(full, at + relative.size()))
+        message.replace(at, full.size(), relative);
+    return message;
+}
+
 void BuildContext::collectNames(RefKind kind, const Json* list, const std::string& listName) {
     NameTable& t = names[kind];
     if (!list || !list->is_array()) return;
@@ -141,10 +149,7 @@ bool BuildContext::image(FieldReader& r, const std::string& key, const std::stri
     std::string err;
     const std::string full = fullPath(file);
     if (!readPng(full, img, err)) {
-        // Name the file as the project does.
-        for (std::size_t at = err.find(full); at != std::string::npos; at = err.find(full, at + file.size()))
-            err.replace(at, full.size(), file);
-        r.error(key, err);
+        r.error(key, projectNames(err, file));
         return false;
     }
     return true;

@@ -35,6 +35,8 @@ struct BuildContext {
     explicit BuildContext(Diagnostics& d) : diag(d) {}
 
     std::string fullPath(const std::string& relative) const;
+    // A message about a file with its full path, naming the file as the project does.
+    std::string projectNames(std::string message, const std::string& relative) const;
 
     // Reads the names of one list of the manifest (entry n = number n); duplicates are reported.
     void collectNames(RefKind kind, const Json* list, const std::string& listName);

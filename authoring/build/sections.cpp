@@ -100,7 +100,7 @@ void readPaletteAndFont(BuildContext& c, FieldReader& top) {
             ok = c.image(r, "palette", *file, img) && (paletteFromImage(img, c.palette, err) || (r.error("palette", *file + ": " + err), false));
         } else {
             ok = paletteFromFile(c.fullPath(*file), c.palette, err);
-            if (!ok) r.error("palette", err);
+            if (!ok) r.error("palette", c.projectNames(err, *file));
         }
         if (ok) c.game.masterPalette = c.palette;
     }

@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"wrong kind", "startY = 1", "startY = \"top\"", "general.startY: must be an integer, not a text"},
         Mistake{"text too long", "name = \"Ayla\"", "name = \"Aylathemightywarrior\"", "heroes[0].name: text \"Aylathemightywarrior\" is longer than 16"},
         Mistake{"missing image", "pictures/tiles.png", "pictures/none.png", "tilesets[0].file: missing image pictures/none.png"},
+        Mistake{"missing palette file", "pictures/palette.png", "pictures/colours.pal", "general.palette: missing palette file pictures/colours.pal"},
         Mistake{"damaged image", "pictures/tiles.png", "game.toml", "tilesets[0].file: not a PNG image: game.toml"},
         Mistake{"wrong image size", "pictures/tiles.png", "pictures/small.png", "wrong image size 100 x 100 (a tileset or backdrop is 320 x 200)"},
         Mistake{"too many colours", "walkaboutPicture = \"pictures/hero.png\"", "walkaboutPicture = \"pictures/colourful.png\"",
