@@ -78,6 +78,26 @@ TEST_F(BuildProject, JsonMistakesNameTheirLine) {
     EXPECT_NE(allMessages().find("game.json:7: maps[0].edgeMode: unknown value \"fold\""), std::string::npos) << allMessages();
 }
 
+TEST_F(BuildProject, FontFromAPictureOfGlyphs) {
+    // Glyph 65 sits in cell (1, 4); a light opaque pixel is set, a dark or transparent one is not.
+    Image font = solidImage(128, 128, {0, 0, 0, 255});
+    setPixel(font, 8 + 2, 32 + 3, {255, 255, 255, 255});
+    setPixel(font, 8 + 2, 32 + 5, {255, 255, 255, 0});
+    setPixel(font, 8 + 7, 32 + 7, {200, 200, 200, 255});
+    writeImage("pictures/font.png", font);
+    manifest.replace(manifest.find("startX = 1"), 10, "startX = 1\nfont = \"pictures/font.png\"");
+    ASSERT_TRUE(build()) << allMessages();
+    auto fnt = findLump(contents(), "GAME.FNT");
+    ASSERT_EQ(fnt.size(), 7u + 2048);
+    EXPECT_EQ(fnt[7 + 65 * 8 + 2], 1 << 3);
+    EXPECT_EQ(fnt[7 + 65 * 8 + 7], 1 << 7);
+    EXPECT_EQ(std::count(fnt.begin() + 7, fnt.end(), 0), 2048 - 2);
+
+    writeImage("pictures/font.png", solidImage(64, 64, {0, 0, 0, 255}));
+    EXPECT_FALSE(build());
+    EXPECT_NE(allMessages().find("a font picture is 128 x 128"), std::string::npos) << allMessages();
+}
+
 struct Mistake {
     const char* what;
     std::string from, to;  // replaced in the default manifest (from empty: appended)
