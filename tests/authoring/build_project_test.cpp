@@ -1,6 +1,8 @@
 // The builder turns a project into a game file, and refuses a project with mistakes without writing anything.
 #include "build_fixture.h"
 
+#include <algorithm>
+
 #include "lumps/lump_tool.h"
 
 namespace qx::build::test {
