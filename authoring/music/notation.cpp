@@ -106,7 +106,11 @@ public:
     }
 
 private:
-    void fail(int line, const std::string& msg) { errors_.push_back(name_ + ":" + std::to_string(line) + ": " + msg); }
+    // A mistake repeated on one line (every note of a channel without a voice) is told once.
+    void fail(int line, const std::string& msg) {
+        std::string text = name_ + ":" + std::to_string(line) + ": " + msg;
+        if (errors_.empty() || errors_.back() != text) errors_.push_back(std::move(text));
+    }
 
     void statement(int lineNo, const std::string& line) {
         std::vector<std::string> w = splitWords(line);

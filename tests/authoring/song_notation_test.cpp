@@ -118,6 +118,10 @@ TEST(SongNotation, ErrorsNameTheFileAndLine) {
     EXPECT_FALSE(compileSongText("voice 0 piano\ntempo x\n0: c4\n0: q\n", "t.song", out, errors));
     ASSERT_EQ(errors.size(), 2u) << "every faulty line is reported";
     EXPECT_EQ(errors[1].rfind("t.song:4:", 0), 0u);
+
+    errors.clear();
+    EXPECT_FALSE(compileSongText("0: c4 d4 e4 f4\n", "t.song", out, errors));
+    EXPECT_EQ(errors.size(), 1u) << "one mistake repeated along a line is told once";
 }
 
 TEST(SongNotation, TooLongForThePlayer) {
