@@ -1,5 +1,6 @@
-// Unpacking lumped files with POSIX reads and writes: the archive is read straight into the
-// staging buffer and written out, so a large game file unpacks at the speed of a file copy.
+// Unpacking lumped files with POSIX reads and writes: the archive is read into the staging buffer
+// a buffer-full at a time and written out from there, so a large game file unpacks at the speed
+// of a file copy and small lumps cost no reads of their own.
 #include "archive/unlump.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -32,6 +34,31 @@ std::size_t readUpTo(int fd, std::uint64_t offset, std::uint8_t* dst, std::size_
     return done;
 }
 
+// The archive seen through the staging buffer: a window of consecutive archive bytes, read again
+// only when a request leaves it. Entry heads and small lumps then come out of one read of many.
+struct ArchiveWindow {
+    int fd = -1;
+    std::uint8_t* buffer = nullptr;
+    std::size_t capacity = 0;  // at least one whole block
+    std::uint64_t start = 0;
+    std::size_t length = 0;
+    bool atEnd = false;  // the window reaches the end of what can be read
+};
+
+// Up to n bytes (n at most the capacity) at `offset`; `count` is the number available, less than n
+// only at the end of the archive.
+const std::uint8_t* windowBytes(ArchiveWindow& w, std::uint64_t offset, std::size_t n, std::size_t& count) {
+    bool inside = offset >= w.start && offset - w.start <= w.length;
+    if (!inside || (offset - w.start + n > w.length && !w.atEnd)) {
+        w.start = offset;
+        w.length = readUpTo(w.fd, offset, w.buffer, w.capacity);
+        w.atEnd = w.length < w.capacity;
+    }
+    std::size_t at = static_cast<std::size_t>(offset - w.start);
+    count = std::min(n, w.length - at);
+    return w.buffer + at;
+}
+
 // Returns the count written (short when the disk is full or similar).
 std::size_t writeAll(int fd, const std::uint8_t* src, std::size_t n) {
     std::size_t done = 0;
@@ -44,21 +71,22 @@ std::size_t writeAll(int fd, const std::uint8_t* src, std::size_t n) {
     return done;
 }
 
-// Copy one lump's data from `offset` on: the remainder first, then whole blocks, each read into
+// Copy one lump's data from `offset` on: the remainder first, then whole blocks, each taken from
 // the staging buffer and written with the count actually read. A read that comes back short has
 // reached the end of the archive; nothing more can follow. Returns the count of bytes read.
-std::uint64_t copyLumpData(int in, std::uint64_t offset, int out, std::uint32_t size, std::uint8_t* staging,
+std::uint64_t copyLumpData(ArchiveWindow& in, std::uint64_t offset, int out, std::uint32_t size,
                            std::uint64_t& written) {
     std::size_t remainder = size % kUnpackBlockBytes;
     std::uint32_t blocks = size / kUnpackBlockBytes;
-    std::size_t got = readUpTo(in, offset, staging, remainder);
+    std::size_t got = 0;
+    const std::uint8_t* bytes = windowBytes(in, offset, remainder, got);
     std::uint64_t read = got;
-    written += writeAll(out, staging, got);
+    written += writeAll(out, bytes, got);
     if (got < remainder) return read;
     for (std::uint32_t b = 0; b < blocks; ++b) {
-        got = readUpTo(in, offset + read, staging, kUnpackBlockBytes);
+        bytes = windowBytes(in, offset + read, kUnpackBlockBytes, got);
         read += got;
-        written += writeAll(out, staging, got);
+        written += writeAll(out, bytes, got);
         if (got < kUnpackBlockBytes) break;
     }
     return read;
@@ -77,10 +105,12 @@ struct LumpEntry {
 
 // Steps 1 to 3 of the loop: read the entry at `position`; false when nothing can be read or the
 // name ends the unpacking.
-bool readLumpEntry(int fd, std::uint64_t position, LumpEntry& entry) {
+bool readLumpEntry(ArchiveWindow& in, std::uint64_t position, LumpEntry& entry) {
     std::uint8_t head[kEntryHeadBytes] = {};
-    std::size_t got = readUpTo(fd, position, head, kEntryHeadBytes);
+    std::size_t got = 0;
+    const std::uint8_t* bytes = windowBytes(in, position, kEntryHeadBytes, got);
     if (got == 0) return false;
+    std::memcpy(head, bytes, got);
     std::size_t nul = 0;
     while (nul < got && nul <= static_cast<std::size_t>(kMaxNameChars) && head[nul] != 0) ++nul;
     if (nul >= got || nul > static_cast<std::size_t>(kMaxNameChars)) return false;  // no NUL in the first 13 bytes
@@ -100,9 +130,11 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
                  std::span<std::uint8_t> buffer) {
     std::vector<std::uint8_t> own;
     std::uint8_t* staging = buffer.data();
-    if (buffer.size() < kUnpackBlockBytes) {
+    std::size_t capacity = buffer.size();
+    if (capacity < kUnpackBlockBytes) {
         own.resize(kUnpackBlockBytes);
         staging = own.data();
+        capacity = own.size();
     }
     // Non-blocking opens: a pipe or device in place of a file must not hang the unpacking.
     int in = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -113,9 +145,10 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
         return;
     }
     std::uint64_t archiveBytes = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    ArchiveWindow window{in, staging, capacity};
     std::uint64_t position = 0;
     LumpEntry entry;
-    while (readLumpEntry(in, position, entry)) {
+    while (readLumpEntry(window, position, entry)) {
         // Lumps that are not wanted, or whose file cannot be created, are skipped.
         int out = -1;
         if (pattern == nullptr || lumpNameMatches(*pattern, entry.name))
@@ -129,7 +162,7 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
         if (presized > 0 && ::ftruncate(out, static_cast<off_t>(presized)) != 0) presized = 0;
         std::uint64_t written = 0;
         // After a short read the next entry is looked for where the reading stopped.
-        position = entry.dataStart + copyLumpData(in, entry.dataStart, out, entry.size, staging, written);
+        position = entry.dataStart + copyLumpData(window, entry.dataStart, out, entry.size, written);
         if (presized > 0 && written != presized && ::ftruncate(out, static_cast<off_t>(written)) != 0) {
             // nothing more can be done about a file that cannot be cut back
         }
