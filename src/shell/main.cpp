@@ -16,8 +16,8 @@ void printUsage(std::ostream& out) {
            "Plays a game file. Without one, a game file named after the program beside it is played.\n"
            "\"-keyonly\" or \"/keyonly\" leaves the joysticks unread.\n\n"
            "Options:\n"
-           "  --help             show this help and exit\n"
-           "  --version          show the version and exit\n"
+           "  --help                show this help and exit\n"
+           "  --version             show the version and exit\n"
         << qx::runOptionsHelp();
 }
 
