@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/platform.h"
 #include "world/walkabouts.h"
@@ -16,6 +19,7 @@ namespace {
 constexpr int kSize = 20;
 constexpr int kFrameBytes = 200;
 constexpr int kSets = kPageHeight / 5;
+constexpr int kRow = WalkaboutFrameCache::Entry::kRowBytes;
 
 void decode(WalkaboutFrameCache::Entry& e) {
     for (int i = 0; i < kSize; ++i)
@@ -23,7 +27,7 @@ void decode(WalkaboutFrameCache::Entry& e) {
             int n = i * kSize + j;  // column by column, the first pixel of a byte in its high nibble
             int b = e.source[static_cast<std::size_t>(n / 2)];
             int v = n % 2 == 0 ? b >> 4 : b & 15;
-            std::size_t k = static_cast<std::size_t>(j * kSize + i);
+            std::size_t k = static_cast<std::size_t>(j * kRow + i);
             e.colour[k] = e.palette[static_cast<std::size_t>(v)];
             e.opaque[k] = v != 0 ? 0xFF : 0;
         }
@@ -76,6 +80,20 @@ inline void blendFullRow(std::uint8_t* out, const std::uint8_t* c, const std::ui
     o4 = (o4 & ~m4) | (c4 & m4);
     std::memcpy(out + 16, &o4, 4);
 }
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QX_WIDE_ROWS 1
+// Whole padded rows, 32 bytes at once: the 12 bytes after the sprite's row are written back as
+// they were (their mask is 0).
+__attribute__((target("avx2"))) void blendWideRows(std::uint8_t* out, const std::uint8_t* c, const std::uint8_t* m,
+                                                   int rows) {
+    for (int j = 0; j < rows; ++j, out += kPageWidth, c += kRow, m += kRow) {
+        __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
+        __m256i cv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+        __m256i mv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(o, cv, mv));
+    }
+}
+#endif
 }  // namespace
 
 void beginWalkaboutPass(WalkaboutFrameCache& cache) { cache.pass = ++cache.passesBegun; }
@@ -87,7 +105,12 @@ void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uin
     if (page < 0 || page > 3 || storeRow < 0 || storeRow % 5 != 0 || storeRow / 5 >= kSets || frame < 0 || frame > 7)
         return;
     if (paletteSlot < 0 || paletteSlot >= 56) return;
-    if (cache.entries.empty()) cache.entries.resize(static_cast<std::size_t>(kSets * 8));
+    if (cache.entries.empty()) {
+        cache.entries.resize(static_cast<std::size_t>(kSets * 8));
+#if defined(QX_WIDE_ROWS)
+        cache.wideRows = __builtin_cpu_supports("avx2");
+#endif
+    }
     WalkaboutFrameCache::Entry& e = cache.entries[static_cast<std::size_t>(storeRow / 5 * 8 + frame)];
 
     const std::uint8_t* src = pf.video.pages[kSpriteStorePage].data() + storeRow * kPageWidth + kFrameBytes * frame;
@@ -111,15 +134,21 @@ void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uin
     std::uint8_t* dst = pf.video.pages[static_cast<std::size_t>(page)].data();
     if (i0 == 0 && i1 == kSize) {  // every column on the page: whole rows
         std::uint8_t* out = dst + (y + j0) * kPageWidth + x;
-        const std::uint8_t* c = e.colour.data() + j0 * kSize;
-        const std::uint8_t* m = e.opaque.data() + j0 * kSize;
-        for (int j = j0; j < j1; ++j, out += kPageWidth, c += kSize, m += kSize) blendFullRow(out, c, m);
+        const std::uint8_t* c = e.colour.data() + j0 * kRow;
+        const std::uint8_t* m = e.opaque.data() + j0 * kRow;
+#if defined(QX_WIDE_ROWS)
+        if (cache.wideRows && (y + j1 - 1) * kPageWidth + x + kRow <= kPagePixels) {
+            blendWideRows(out, c, m, j1 - j0);
+            return;
+        }
+#endif
+        for (int j = j0; j < j1; ++j, out += kPageWidth, c += kRow, m += kRow) blendFullRow(out, c, m);
         return;
     }
     for (int j = j0; j < j1; ++j) {
         std::uint8_t* out = dst + (y + j) * kPageWidth + x + i0;
-        const std::uint8_t* c = e.colour.data() + j * kSize + i0;
-        const std::uint8_t* m = e.opaque.data() + j * kSize + i0;
+        const std::uint8_t* c = e.colour.data() + j * kRow + i0;
+        const std::uint8_t* m = e.opaque.data() + j * kRow + i0;
         blendRow(out, c, m, i1 - i0);
     }
 }

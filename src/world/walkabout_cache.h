@@ -18,14 +18,17 @@ struct WalkaboutFrameCache {
         bool valid = false;
         std::array<std::uint8_t, 200> source{};   // the frame's bytes in the store
         std::array<std::uint8_t, 16> palette{};
-        std::array<std::uint8_t, 400> colour{};   // row by row
-        std::array<std::uint8_t, 400> opaque{};   // 0xFF where the pixel is not transparent
+        // Row by row, a row every kRowBytes bytes; the bytes after a row's 20 pixels are transparent.
+        static constexpr int kRowBytes = 32;
+        std::array<std::uint8_t, 20 * kRowBytes> colour{};
+        std::array<std::uint8_t, 20 * kRowBytes> opaque{};  // 0xFF where the pixel is not transparent
         std::uint64_t checkedInPass = 0;          // the pass in which it was last compared with the store
         const std::uint8_t* checkedPalette = nullptr;
     };
     std::vector<Entry> entries;  // set (store row / 5) x 8 frames, made on first use
     std::uint64_t pass = 0;      // the drawing pass under way, 0 when none
     std::uint64_t passesBegun = 0;
+    bool wideRows = false;  // the processor blends a whole padded row at once (found on first use)
 };
 
 // A drawing pass: between these two calls the sprite store and the palette tables are promised
