@@ -272,12 +272,17 @@ void drawTileView(Platform& pf, std::uint8_t* dst, int cameraX, int cameraY, int
         int rows = smaller(kTile - ry, viewBottom - sy + 1);
         int fullCount = 0, cutCount = 0;
         bandPieces(b, tileset, cameraX, ty, ry, mode, full, fullCount, cut, cutCount);
-        for (int k = 0; k < rows; ++k) {
-            std::uint8_t* out = dst + (sy + k) * kPageWidth;
-            std::size_t srcRow = static_cast<std::size_t>(k) * kPageWidth;
-            for (int n = 0; n < fullCount; ++n) std::memcpy(out + full[n].dstX, full[n].src + srcRow, kTile);
-            for (int n = 0; n < cutCount; ++n)
-                std::memcpy(out + cut[n].dstX, cut[n].src + srcRow, static_cast<std::size_t>(cut[n].span));
+        std::uint8_t* bandRow = dst + sy * kPageWidth;
+        for (int n = 0; n < fullCount; ++n) {
+            std::uint8_t* out = bandRow + full[n].dstX;
+            const std::uint8_t* src = full[n].src;
+            for (int k = 0; k < rows; ++k, out += kPageWidth, src += kPageWidth) std::memcpy(out, src, kTile);
+        }
+        for (int n = 0; n < cutCount; ++n) {
+            std::uint8_t* out = bandRow + cut[n].dstX;
+            const std::uint8_t* src = cut[n].src;
+            for (int k = 0; k < rows; ++k, out += kPageWidth, src += kPageWidth)
+                std::memcpy(out, src, static_cast<std::size_t>(cut[n].span));
         }
         sy += rows;
     }
