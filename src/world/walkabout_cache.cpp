@@ -33,27 +33,26 @@ void decode(WalkaboutFrameCache::Entry& e) {
         }
     e.valid = true;
 }
-// out = opaque ? colour : out, for n bytes: eight at a time, then four, then one by one.
+// out = opaque ? colour : out for the sizeof(T) bytes at out, c and m.
+template <typename T>
+inline void blendUnit(std::uint8_t* out, const std::uint8_t* c, const std::uint8_t* m) {
+    T o, cv, mv;
+    std::memcpy(&o, out, sizeof(T));
+    std::memcpy(&cv, c, sizeof(T));
+    std::memcpy(&mv, m, sizeof(T));
+    o = static_cast<T>((o & ~mv) | (cv & mv));
+    std::memcpy(out, &o, sizeof(T));
+}
+
+// The same for n bytes: eight at a time, then four, then one by one.
 void blendRow(std::uint8_t* out, const std::uint8_t* c, const std::uint8_t* m, int n) {
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t o, cv, mv;
-        std::memcpy(&o, out + i, 8);
-        std::memcpy(&cv, c + i, 8);
-        std::memcpy(&mv, m + i, 8);
-        o = (o & ~mv) | (cv & mv);
-        std::memcpy(out + i, &o, 8);
-    }
+    for (; i + 8 <= n; i += 8) blendUnit<std::uint64_t>(out + i, c + i, m + i);
     if (i + 4 <= n) {
-        std::uint32_t o, cv, mv;
-        std::memcpy(&o, out + i, 4);
-        std::memcpy(&cv, c + i, 4);
-        std::memcpy(&mv, m + i, 4);
-        o = (o & ~mv) | (cv & mv);
-        std::memcpy(out + i, &o, 4);
+        blendUnit<std::uint32_t>(out + i, c + i, m + i);
         i += 4;
     }
-    for (; i < n; ++i) out[i] = static_cast<std::uint8_t>((out[i] & ~m[i]) | (c[i] & m[i]));
+    for (; i < n; ++i) blendUnit<std::uint8_t>(out + i, c + i, m + i);
 }
 
 // The same for a whole 20-pixel row: sixteen bytes at once, then four.
@@ -64,21 +63,10 @@ inline void blendFullRow(std::uint8_t* out, const std::uint8_t* c, const std::ui
     __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_and_si128(cv, mv), _mm_andnot_si128(mv, o)));
 #else
-    for (int i = 0; i < 16; i += 8) {
-        std::uint64_t o, cv, mv;
-        std::memcpy(&o, out + i, 8);
-        std::memcpy(&cv, c + i, 8);
-        std::memcpy(&mv, m + i, 8);
-        o = (o & ~mv) | (cv & mv);
-        std::memcpy(out + i, &o, 8);
-    }
+    blendUnit<std::uint64_t>(out, c, m);
+    blendUnit<std::uint64_t>(out + 8, c + 8, m + 8);
 #endif
-    std::uint32_t o4, c4, m4;
-    std::memcpy(&o4, out + 16, 4);
-    std::memcpy(&c4, c + 16, 4);
-    std::memcpy(&m4, m + 16, 4);
-    o4 = (o4 & ~m4) | (c4 & m4);
-    std::memcpy(out + 16, &o4, 4);
+    blendUnit<std::uint32_t>(out + 16, c + 16, m + 16);
 }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QX_WIDE_ROWS 1
