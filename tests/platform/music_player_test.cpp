@@ -2,6 +2,8 @@
 // the output level and the chip choice.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,10 +28,10 @@ const std::vector<std::uint8_t> kLoopSong = {
 class MusicPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("qx-music-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        // A private directory: the same test may run at the same time from another build.
+        std::string pattern = (std::filesystem::temp_directory_path() / "qx-music-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
         installMusicTimer(pf);
         resetSynth(pf);
     }
