@@ -132,7 +132,12 @@ bool readWholeFile(const std::string& path, Bytes& out, Errors& errors) {
         errors.add(path, "", "cannot be opened for reading");
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    try {
+        out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {  // a directory opens, and its first read throws
+        errors.add(path, "", "cannot be read");
+        return false;
+    }
     if (f.bad()) {
         errors.add(path, "", "read error");
         return false;

@@ -29,7 +29,13 @@ bool compileSong(const std::string& path, std::vector<std::uint8_t>& out, std::v
         errors.push_back(path + ": cannot be opened");
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {  // a directory opens, and its first read throws
+        errors.push_back(path + ": cannot be read");
+        return false;
+    }
     if (ext == ".song") return compileSongText(std::string(bytes.begin(), bytes.end()), path, out, errors);
     return importMidi(bytes, path, out, errors);
 }

@@ -259,6 +259,11 @@ TEST(LumpTool, CommandLine) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.out.find("CLI.GEN: missing"), std::string::npos) << bad.out;
     EXPECT_EQ(runTool("check " + (dir / "nothing.rpg")).status, 1);
+    for (const char* cmd : {"list ", "check "}) {  // a directory opens but cannot be read
+        ToolRun r = runTool(cmd + dir.path());
+        EXPECT_EQ(r.status, 1) << cmd << r.out;
+        EXPECT_NE(r.out.find(dir.path() + ": cannot be read"), std::string::npos) << r.out;
+    }
 }
 
 TEST(LumpTool, CheckSurvivesEveryLumpDamaged) {

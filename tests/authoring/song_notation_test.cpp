@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "archive/scratch_dir.h"
 #include "music/patches.h"
 #include "music/song.h"
 
@@ -142,6 +144,13 @@ TEST(SongNotation, CompileSongReadsFilesByExtension) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], "/nonexistent/x.song: cannot be opened");
     EXPECT_NE(errors[1].find(".song or a .mid"), std::string::npos);
+    // A directory of a song's name opens but cannot be read.
+    qx::test::ScratchDir dir;
+    std::filesystem::create_directory(dir / "town.song");
+    errors.clear();
+    EXPECT_FALSE(compileSong(dir / "town.song", out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], (dir / "town.song") + ": cannot be read");
 }
 
 }  // namespace
