@@ -147,8 +147,9 @@ bool buildProject(const std::string& projectDir, const std::string& outputPath, 
     std::error_code ec;
     fs::rename(temp, outputPath, ec);
     if (ec) {
+        const std::string why = ec.message();
         fs::remove(temp, ec);
-        messages.push_back(outputPath + ": cannot be written (" + ec.message() + ")");
+        messages.push_back(outputPath + ": cannot be written (" + why + ")");
         return false;
     }
     return true;

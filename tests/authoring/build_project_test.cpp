@@ -175,5 +175,14 @@ TEST_F(BuildProject, EveryMistakeIsListed) {
     EXPECT_EQ(messages.size(), 3u) << allMessages();
 }
 
+TEST_F(BuildProject, AnOutputThatCannotBeReplacedIsToldWhy) {
+    std::filesystem::create_directory(out);  // a directory where the game file should go
+    EXPECT_FALSE(build());
+    ASSERT_EQ(messages.size(), 1u) << allMessages();
+    EXPECT_EQ(messages[0].rfind(out.string() + ": cannot be written (", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[0].find("Success"), std::string::npos) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(out.string() + ".part"));
+}
+
 }  // namespace
 }  // namespace qx::build::test
