@@ -302,7 +302,8 @@ private:
                 char head = static_cast<char>(std::tolower(static_cast<unsigned char>(tok[0])));
                 int note = -1;
                 bool hold = head == '~', rest = head == 'r';
-                if (head >= 'a' && head <= 'g') {
+                const bool isNote = head >= 'a' && head <= 'g';
+                if (isNote) {
                     static const int pitchClass[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
                     int pc = pitchClass[head - 'a'];
                     i = 1;
@@ -320,8 +321,8 @@ private:
                     continue;
                 }
                 double end = pos + length;
-                if (note >= 0) {
-                    if (note > 127) {
+                if (isNote) {
+                    if (note < 0 || note > 127) {
                         fail(cl.line, "note '" + tok + "' is outside the 128 notes");
                     } else if (!voiced_[static_cast<std::size_t>(channel)]) {
                         fail(cl.line, "channel " + std::to_string(channel) + " has no voice yet");

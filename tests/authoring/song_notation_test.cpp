@@ -98,6 +98,7 @@ TEST(SongNotation, ErrorsNameTheFileAndLine) {
         {"voice 0 piano\nlabel x\n0: c4\njump y\n", "t.song:4: label 'y' is not set"},
         {"voice 0 piano\nlabel x\njump x\n", "t.song:3: no time passes"},
         {"voice 0 piano\n0: c4 a9\n", "t.song:2: note 'a9' is outside"},
+        {"voice 0 piano\n0: cbbbbbbbbbbbbb0\n", "t.song:2: note 'cbbbbbbbbbbbbb0' is outside"},
         {"voice 0 piano\n0: c4/3x\n", "t.song:2: bad length"},
         {"tempo 1000\nvoice 0 piano\n0: c4/64\n", "t.song:3: note 'c4/64' is shorter than one tick"},
         {"voice 0 piano\nlabel x\n0: c4\nrepeat x 254\n", "t.song:4: repeat count"},
