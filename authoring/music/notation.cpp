@@ -385,11 +385,21 @@ private:
         const double ticksPerWhole = 4.0 * kTicksPerSecond * 60.0 / tempo_;
         std::vector<TimedNote> notes;
         double longest = 0;
+        int firstLine = 0;
         for (int c = 0; c < kChannels; ++c) {
             auto& lines = block_[static_cast<std::size_t>(c)];
             if (lines.empty()) continue;
+            if (firstLine == 0 || lines.front().line < firstLine) firstLine = lines.front().line;
             longest = std::max(longest, layOut(c, lines, ticksPerWhole, clock_, notes));
             lines.clear();
+        }
+        // Waits take a byte per 128 ticks: music longer than that many ticks fits no song file,
+        // and is not written out at all.
+        if (tooLong_) return;
+        if (clock_ + longest * ticksPerWhole > 128.0 * static_cast<double>(kMaxSongBytes)) {
+            fail(firstLine, "the music lasts too long for a song file");
+            tooLong_ = true;
+            return;
         }
         std::sort(notes.begin(), notes.end(), [](const TimedNote& a, const TimedNote& b) {
             if (a.tick != b.tick) return a.tick < b.tick;
@@ -410,6 +420,7 @@ private:
     SongWriter writer_;
     double tempo_ = 120;
     double clock_ = 0;  // ticks from the start, unrounded
+    bool tooLong_ = false;
     int seq_ = 0;
     std::map<std::string, Instrument> instruments_;
     std::map<std::string, int> labelNumbers_;

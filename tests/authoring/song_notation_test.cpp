@@ -137,6 +137,17 @@ TEST(SongNotation, TooLongForThePlayer) {
     EXPECT_NE(errors[0].find("at most 32770"), std::string::npos);
 }
 
+TEST(SongNotation, MusicLongerThanAnySongFileIsNotLaidOut) {
+    // Hours of notes: refused from their length before the waits are written out byte by byte.
+    std::string text = "tempo 10\nvoice 0 piano\n";
+    for (int i = 0; i < 400; ++i) text += "0: c4*9999 d e f\n";
+    std::vector<std::uint8_t> out;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(compileSongText(text, "t.song", out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "t.song:3: the music lasts too long for a song file");
+}
+
 TEST(SongNotation, CompileSongReadsFilesByExtension) {
     std::vector<std::uint8_t> out;
     std::vector<std::string> errors;
