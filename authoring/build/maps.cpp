@@ -345,11 +345,12 @@ bool readTiledMap(const std::string& fullPath, const std::string& shownName, Map
                 }
                 double ox = o.value("x", 0.0), oy = o.value("y", 0.0);
                 if (o.contains("gid")) oy -= th;  // tile objects stand on their bottom edge
-                int x = static_cast<int>(ox) / tw, y = static_cast<int>(oy) / th;
-                if (ox < 0 || oy < 0 || x >= map.width || y >= map.height) {
+                // Compared before the conversion: a coordinate far off the map does not fit an int.
+                if (!(ox >= 0 && oy >= 0 && ox / tw < map.width && oy / th < map.height)) {
                     fail(ow, "lies outside the map");
                     continue;
                 }
+                int x = static_cast<int>(ox) / tw, y = static_cast<int>(oy) / th;
                 if (name == "npcs") {
                     Placement p;
                     p.where = ow;

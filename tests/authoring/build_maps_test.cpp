@@ -131,6 +131,8 @@ TEST_F(BuildMaps, TiledMistakesAreReported) {
         {"\"name\": \"walls\", \"width\"", "\"name\": \"clouds\", \"width\"", "unknown tile layer (tiles, walls, foes)"},
         {"[1, 6, 1, 161, 1, 1]", "[1, 6, 1]", "has 3 cells, the map 6"},
         {"\"x\": 40, \"y\": 20", "\"x\": 400, \"y\": 20", "lies outside the map"},
+        {"\"x\": 40, \"y\": 20", "\"x\": 1e300, \"y\": 20", "lies outside the map"},
+        {"\"x\": 40, \"y\": 20", "\"x\": 40, \"y\": -1e300", "lies outside the map"},
         {"\"name\": \"man\"", "\"name\": \"woman\"", "no NPC definition named \"woman\""},
         // numbers that must never become indices
         {"{\"x\": 40, \"y\": 20, \"properties\": [", "{\"x\": 40, \"y\": 20, \"properties\": [{\"name\": \"id\", \"value\": -5}, ",
