@@ -42,9 +42,16 @@ bool pathExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// Only plain files are opened (or created): a pipe or device in place of a file would make the
+// open or the reads wait for ever.
+bool plainOrAbsent(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 struct File {
     std::FILE* f = nullptr;
-    File(const std::string& path, const char* mode) : f(std::fopen(path.c_str(), mode)) {}
+    File(const std::string& path, const char* mode) : f(plainOrAbsent(path) ? std::fopen(path.c_str(), mode) : nullptr) {}
     ~File() {
         if (f != nullptr) std::fclose(f);
     }
@@ -125,7 +132,7 @@ void writeRecord(Platform& pf, const std::string& file, std::int64_t record, int
     if (b.array == nullptr || b.size <= 0) return;
     std::string path = resolveName(file);
     File out(path, "r+b");
-    if (!out) out.f = std::fopen(path.c_str(), "w+b");
+    if (!out && plainOrAbsent(path)) out.f = std::fopen(path.c_str(), "w+b");
     if (!out) return;
     if (record != 0 && !seekTo(out.f, recordPosition(record, b.size))) return;
     if (const std::uint8_t* page = pagePixels(pf, b.page)) copyPageToArray(page, pageRow, b.array, b.size);

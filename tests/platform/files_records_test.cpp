@@ -1,5 +1,11 @@
 // Record files, byte copies, memory images, file queries, copies and case-insensitive names.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "files_fixture.h"
 
@@ -203,6 +209,37 @@ TEST_F(RecordFiles, FilesAndDirectoriesAreTold) {
     EXPECT_FALSE(dirExists(path("plain.txt")));
     EXPECT_FALSE(dirExists(path("nothing")));
     EXPECT_FALSE(fileExists(""));
+}
+
+// A pipe in place of a file (a save file beside the game, the program's font file) is not a file:
+// the queries, reads and writes must not wait for the other end. Should they wait, the test
+// keeps opening the pipe's other end so that the calls end, and fails.
+TEST_F(RecordFiles, APipeIsNoFileAndNothingWaitsOnIt) {
+    const std::string pipe = path("GAME.sav");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<Word> a(8, 0x1234);
+    const std::vector<Word> before = a;
+    bool exists = true, loaded = true;
+    auto done = std::async(std::launch::async, [&] {
+        exists = fileExists(pipe);
+        bindRecordBuffer(*pf, a.data(), 16, -1);
+        readRecord(*pf, pipe, 0, 0);
+        writeRecord(*pf, pipe, 1, 0);
+        loaded = loadMemoryImage(pipe, a.data(), 16);
+    });
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "a file operation waits on a pipe";
+        while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            for (int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+                int fd = ::open(pipe.c_str(), flags);
+                if (fd >= 0) ::close(fd);
+            }
+        }
+    }
+    done.wait();
+    EXPECT_FALSE(exists);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(a, before);
 }
 
 TEST_F(RecordFiles, DuplicateCopiesEveryByte) {
