@@ -86,11 +86,16 @@ int pollJoystick(Platform& pf, Word* joy, int number) {
     JoystickReading r;
     bool answers = false;
     Harness* h = pf.harness.get();
-    if (h != nullptr && h->replayJoysticks) {
-        answers = h->joyAnswers[static_cast<std::size_t>(stick)];
-        if (answers) r = h->joy[static_cast<std::size_t>(stick)];
-    } else if (pf.backend != nullptr) {
-        answers = pf.backend->readJoystick(stick, r);
+    // An x reading of 0 means the timer did not count: measured once more, a second 0 is a failure.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        answers = false;
+        if (h != nullptr && h->replayJoysticks) {
+            answers = h->joyAnswers[static_cast<std::size_t>(stick)];
+            if (answers) r = h->joy[static_cast<std::size_t>(stick)];
+        } else if (pf.backend != nullptr) {
+            answers = pf.backend->readJoystick(stick, r);
+        }
+        if (!answers || r.x != 0) break;
     }
     if (!answers) r = JoystickReading{};
     if (h != nullptr) recordJoystick(pf, stick, answers, r);
@@ -98,7 +103,7 @@ int pollJoystick(Platform& pf, Word* joy, int number) {
     joy[1] = static_cast<Word>(r.y);
     joy[2] = static_cast<Word>(r.button1);
     joy[3] = static_cast<Word>(r.button2);
-    return r.x != -1 && r.y != -1 ? -1 : 0;
+    return r.x != -1 && r.x != 0 && r.y != -1 ? -1 : 0;
 }
 
 void readControls(Platform& pf) {

@@ -159,5 +159,24 @@ TEST(RuntimeControls, PollJoystickWithoutAStick) {
     EXPECT_EQ(joy[2], 0);
 }
 
+// An x reading of 0 is a measurement whose timer did not count: measured again, and a second 0
+// means the stick did not answer. So a reading of 0 is never taken for a pressed button by
+// element numbers the calibration has not set yet.
+TEST(RuntimeControls, AnXReadingOfZeroIsAFailedMeasurement) {
+    Stick s;
+    s.pf.input.joystick[13] = 0;
+    s.pf.input.joystick[14] = 0;
+    s.set(0, 0, 400);
+    Word joy[15] = {};
+    EXPECT_EQ(pollJoystick(s.pf, joy, 0), 0);
+    s.pf.input.joyPresent[0] = -1;
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_LE(s.frame(ctl::Use), 0) << f;
+        EXPECT_LE(s.pf.input.controls[ctl::Menu], 0) << f;
+        EXPECT_LE(s.pf.input.controls[ctl::Cancel], 0) << f;
+    }
+    EXPECT_EQ(s.pf.input.joyPresent[0], 0);
+}
+
 }  // namespace
 }  // namespace qx

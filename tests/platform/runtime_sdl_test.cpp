@@ -113,6 +113,41 @@ void runWindowScenario() {
     EXPECT_EQ(static_cast<unsigned char>(head[44]), 500 & 0xFF);
 }
 
+// A game port never reads 0 (that is a measurement that failed): a stick held fully left or up
+// must read above 0, and the readings rise with the stick.
+TEST(RuntimeSdlBackend, StickReadingsRiseAndNeverReadZero) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the dummy window has no focus
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    std::string error;
+    std::unique_ptr<Backend> backend = makeSdlBackend(DisplayOptions{}, error);
+    ASSERT_NE(backend, nullptr) << error;
+    std::vector<InputEvent> events;
+    backend->pollEvents(events);
+    JoystickReading previous{};
+    for (Sint16 v : {Sint16{-32768}, Sint16{-16384}, Sint16{0}, Sint16{16384}, Sint16{32767}}) {
+        SDL_JoystickSetVirtualAxis(stick, 0, v);
+        SDL_JoystickSetVirtualAxis(stick, 1, v);
+        JoystickReading r;
+        ASSERT_TRUE(backend->readJoystick(0, r)) << v;
+        EXPECT_GT(r.x, 0) << v;
+        EXPECT_GT(r.y, 0) << v;
+        if (v != -32768) {
+            EXPECT_GT(r.x, previous.x) << v;
+        }
+        previous = r;
+    }
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    backend.reset();
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 TEST(RuntimeSdlBackend, KeysFramesCloseAndAudio) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);

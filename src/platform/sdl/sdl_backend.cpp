@@ -21,7 +21,7 @@ constexpr int kWidth = 320, kHeight = 200;
 constexpr int kAspectHeight = 240;  // 200 lines shown 1.2 times as tall as wide
 constexpr int kCtrl = 29, kNumLock = 69;
 constexpr int kAudioBufferFrames = 1024;
-constexpr int kJoyRange = 800;  // readings 0..800, centre near 400
+constexpr int kJoyRange = 800;  // readings 1..801, centre near 400: a game port never reads 0
 
 class SdlBackend final : public Backend {
 public:
@@ -158,7 +158,7 @@ public:
         SDL_JoystickUpdate();
         const int axes = SDL_JoystickNumAxes(js);
         const int buttons = SDL_JoystickNumButtons(js);
-        auto reading = [](Sint16 v) { return (static_cast<int>(v) + 32768) * kJoyRange / 65535; };
+        auto reading = [](Sint16 v) { return 1 + (static_cast<int>(v) + 32768) * kJoyRange / 65535; };
         out.x = axes >= 1 ? reading(SDL_JoystickGetAxis(js, 0)) : -1;
         out.y = axes >= 2 ? reading(SDL_JoystickGetAxis(js, 1)) : -1;
         out.button1 = buttons >= 1 && SDL_JoystickGetButton(js, 0) != 0 ? 0 : 1;
