@@ -129,7 +129,6 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
         buildFontFromRom(g.font.data());
     // 10.
     setUpPlatform(g);
-    setPalette(pf, g.masterPalette.data());
     // 11.
     loadDefaultControls(pf.input);
     // 12., 13.
