@@ -223,6 +223,14 @@ bool setUpHarness(Platform& pf, const RunOptions& options, std::string& error) {
         h->dumpDir = options.dumpFramesDir;
         h->dumpPath.reserve(h->dumpDir.size() + 32);
     }
+    if (!options.screenshotDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.screenshotDir, ec);
+        if (!std::filesystem::is_directory(options.screenshotDir, ec)) {
+            error = "cannot create the screenshot directory " + options.screenshotDir;
+            return false;
+        }
+    }
     if (!options.recordFile.empty()) {
         h->record = std::fopen(options.recordFile.c_str(), "w");
         if (h->record == nullptr) {

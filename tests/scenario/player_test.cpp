@@ -84,8 +84,7 @@ TEST_F(Scenario, SameSeedAndInputGiveTheSameFrames) {
 
 TEST_F(Scenario, F12WritesNumberedScreenshots) {
     test::writeGame(test::defaultGame(), game);
-    const std::string shots = dir.file("shots");
-    fs::create_directory(shots);
+    const std::string shots = dir.file("shots");  // made by the player
     RunResult r = play("10 tap ENTER\n100 tap F12\n102 tap F12\n", 105, {"--screenshot-dir", shots});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(test::listDir(shots), (std::vector<std::string>{"test0.bmp", "test1.bmp"}));
@@ -177,6 +176,7 @@ TEST(PlayerCommandLine, ExitStatuses) {
         {{"--headless", "--bogus", "x.rpg"}, 2, "bogus"},
         {{"--headless", "--frames"}, 2, "frames"},
         {{"--headless", "--opl", "nosuchchip", dir.file("empty.rpg")}, 2, "nosuchchip"},
+        {{"--headless", "--screenshot-dir", dir.file("empty.rpg") + "/shots", dir.file("empty.rpg")}, 2, "screenshot"},
         {{"--headless", "--input", dir.file("input.txt"), dir.file("empty.rpg")}, 2, "input.txt"},
         {{"--headless", dir.file("missing.rpg")}, 1, "missing.rpg"},
         {{"--headless", dir.file("empty.rpg")}, 1, "empty"},
