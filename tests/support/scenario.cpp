@@ -199,4 +199,12 @@ HeadlessGame::~HeadlessGame() {
     game.reset();
 }
 
+int countColour(const Game& g, int page, int colour, int y0, int y1) {
+    int n = 0;
+    const Page& p = g.pf.video.pages[static_cast<std::size_t>(page)];
+    for (int y = y0; y <= y1; ++y)
+        for (int x = 0; x < kPageWidth; ++x) n += p[static_cast<std::size_t>(y * kPageWidth + x)] == colour;
+    return n;
+}
+
 }  // namespace qx::test

@@ -65,4 +65,7 @@ struct HeadlessGame {
     ~HeadlessGame();
 };
 
+// How many pixels of rows y0..y1 of a page have the colour.
+int countColour(const Game& g, int page, int colour, int y0, int y1);
+
 }  // namespace qx::test

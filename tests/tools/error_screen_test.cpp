@@ -12,13 +12,7 @@ namespace {
 
 using test::HeadlessGame;
 using test::TempDir;
-
-int countColour(const Game& g, int page, int colour, int y0, int y1) {
-    int n = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = 0; x < kPageWidth; ++x) n += g.pf.video.pages[static_cast<std::size_t>(page)][static_cast<std::size_t>(y * kPageWidth + x)] == colour;
-    return n;
-}
+using test::countColour;
 
 void bindRomFont(Game& g) {
     buildFontFromRom(g.font.data());
