@@ -1,9 +1,10 @@
-// A private scratch directory for one fuzz target (mkdtemp under TMPDIR or /tmp), removed with
-// everything in it when the target ends.
+// Shared pieces of the fuzz targets: a private scratch directory (mkdtemp under TMPDIR or /tmp),
+// removed with everything in it when the target ends, and a reader of the fuzzer's bytes.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,18 @@ struct ScratchDir {
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+// Reads the fuzzer's bytes in order; past the end every byte reads 0.
+struct ByteReader {
+    const std::uint8_t* data;
+    std::size_t size, pos = 0;
+    bool more() const { return pos < size; }
+    int byte() { return pos < size ? data[pos++] : 0; }
+    int word() {  // little-endian, signed
+        int lo = byte();
+        return static_cast<std::int16_t>(lo | (byte() << 8));
+    }
 };
 
 }  // namespace qxfuzz

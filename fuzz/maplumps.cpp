@@ -26,16 +26,6 @@ struct Scratch : qxfuzz::ScratchDir {
     Scratch() : ScratchDir("maplumps") {}
 };
 
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size, pos = 0;
-    int byte() { return pos < size ? data[pos++] : 0; }
-    int word() {
-        int lo = byte();
-        return static_cast<std::int16_t>(lo | (byte() << 8));
-    }
-};
-
 const char* const kLumps[] = {".map", ".mn", ".tap", ".t00", ".p00", ".e00", ".d00", ".dox", ".l00", ".n00", ".pal", ".pt4"};
 
 }  // namespace
@@ -43,7 +33,7 @@ const char* const kLumps[] = {".map", ".mn", ".tap", ".t00", ".p00", ".e00", ".d
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Scratch scratch;
     const std::string base = scratch.root + "/game";
-    Reader in{data, size};
+    qxfuzz::ByteReader in{data, size};
 
     auto game = std::make_unique<qx::Game>();
     qx::Game& g = *game;

@@ -26,23 +26,12 @@ struct Scratch : qxfuzz::ScratchDir {
     Scratch() : ScratchDir("records") {}
 };
 
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size, pos = 0;
-    bool more() const { return pos < size; }
-    int byte() { return pos < size ? data[pos++] : 0; }
-    int word() {
-        int lo = byte();
-        return static_cast<std::int16_t>(lo | (byte() << 8));
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Scratch scratch;
     const std::string base = scratch.root + "/game";
-    Reader in{data, size};
+    qxfuzz::ByteReader in{data, size};
     for (const char* ext : {".dt0", ".itm"}) {
         std::size_t len = std::min(static_cast<std::size_t>(in.word() & 0xFFFF), in.size - std::min(in.pos, in.size));
         std::ofstream(base + ext, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + in.pos), static_cast<std::streamsize>(len));
