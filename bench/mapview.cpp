@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "world/map_view.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/startup.h"
 
 namespace {

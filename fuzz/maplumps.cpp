@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "world/map_load.h"
 #include "world/map_view.h"
 #include "world/npcs.h"

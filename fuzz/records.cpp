@@ -14,7 +14,7 @@
 #include "dialogue/tags.h"
 #include "menus/heroes.h"
 #include "menus/items.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 #include "fuzz_scratch.h"
 

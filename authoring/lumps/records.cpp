@@ -5,7 +5,7 @@
 #include "lumps/record_writer.h"
 #include "menus/heroes.h"
 #include "menus/items.h"
-#include "shell/general.h"
+#include "core/general.h"
 
 namespace qx::authoring {
 

@@ -1,6 +1,6 @@
 #include "dialogue/tags.h"
 
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace qx {
 

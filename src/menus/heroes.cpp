@@ -4,7 +4,7 @@
 
 #include "menus/items.h"
 #include "menus/records.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "world/walkabouts.h"
 
 namespace qx {

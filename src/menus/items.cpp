@@ -3,7 +3,7 @@
 #include <string>
 
 #include "menus/records.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace qx {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "shell/frame.h"
-#include "shell/game.h"
+#include "core/frame.h"
+#include "core/game.h"
 #include "world/walkabouts.h"
 
 namespace qx {

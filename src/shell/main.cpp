@@ -6,7 +6,7 @@
 
 #include "platform/harness.h"
 #include "platform/options.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/startup.h"
 
 namespace {

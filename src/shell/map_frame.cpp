@@ -1,7 +1,7 @@
 // The map loop: one pass per frame, in a fixed order, so that one key press acts only once.
 #include "menus/widgets.h"
-#include "shell/frame.h"
-#include "shell/game.h"
+#include "core/frame.h"
+#include "core/game.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "world/map_view.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "menus/widgets.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "tools/error_screen.h"

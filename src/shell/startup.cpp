@@ -14,7 +14,7 @@
 #include "archive/unlump.h"
 #include "archive/graphics.h"
 #include "menus/widgets.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "world/map_load.h"
 #include "tools/error_screen.h"
 

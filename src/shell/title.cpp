@@ -5,7 +5,7 @@
 
 #include "dialogue/tags.h"
 #include "menus/heroes.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/startup.h"
 #include "tools/error_screen.h"
 #include "world/encounters.h"

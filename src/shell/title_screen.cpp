@@ -2,8 +2,8 @@
 #include <string>
 
 #include "archive/graphics.h"
-#include "shell/frame.h"
-#include "shell/game.h"
+#include "core/frame.h"
+#include "core/game.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 

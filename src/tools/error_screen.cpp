@@ -2,7 +2,7 @@
 #include "tools/error_screen.h"
 
 #include "menus/widgets.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace qx {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "menus/records.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace qx {
 

@@ -7,7 +7,7 @@
 #include "archive/graphics.h"
 #include "dialogue/tags.h"
 #include "menus/records.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "tools/error_screen.h"
 #include "world/npcs.h"
 #include "world/walkabouts.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "world/map_load.h"
 #include "world/npcs.h"
 #include "world/walkabout_cache.h"

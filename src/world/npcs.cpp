@@ -1,6 +1,6 @@
 #include "world/npcs.h"
 
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace qx {
 

@@ -1,7 +1,7 @@
 #include "world/walkabouts.h"
 
 #include "archive/graphics.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "tools/error_screen.h"
 
 namespace qx {

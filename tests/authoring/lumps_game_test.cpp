@@ -11,7 +11,7 @@
 #include "lumps/game_file.h"
 #include "lumps/lump_tool.h"
 #include "platform/files.h"
-#include "shell/general.h"
+#include "core/general.h"
 #include "world/map_state.h"
 
 using namespace qx::authoring;

@@ -9,7 +9,7 @@
 #include "menus/heroes.h"
 #include "menus/items.h"
 #include "platform/files.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "support/scenario.h"
 #include "world/map_load.h"
 

@@ -4,7 +4,7 @@
 
 #include "menus/widgets.h"
 #include "platform/backend.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "support/scenario.h"
 
 namespace qx {

@@ -1,7 +1,7 @@
 // The version notice and the map frame's debug keys, on a headless game in this process.
 #include <gtest/gtest.h>
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "support/scenario.h"

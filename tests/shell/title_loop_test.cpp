@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "support/scenario.h"

@@ -18,7 +18,7 @@
 
 #include "platform/harness.h"
 #include "platform/options.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 extern char** environ;
 

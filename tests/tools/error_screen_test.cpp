@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "support/scenario.h"
 #include "tools/error_screen.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace qx::testing {
 

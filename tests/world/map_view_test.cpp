@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "dialogue/tags.h"
-#include "shell/game.h"
+#include "core/game.h"
 #include "world/map_view.h"
 
 namespace qx {

@@ -1,8 +1,8 @@
 // The shared frame shape.
-#include "shell/frame.h"
+#include "core/frame.h"
 
 #include "menus/widgets.h"
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace qx {
 

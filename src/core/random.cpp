@@ -1,6 +1,6 @@
 // The one uniform random source: splitmix64, the top 53 bits as a double in [0, 1).
 // A fixed generator, so a run with the same seed draws the same numbers on every machine.
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace qx {
 

@@ -12,7 +12,7 @@
 #include "menus/party_state.h"
 #include "platform/platform.h"
 #include "script/script_state.h"
-#include "shell/general.h"
+#include "core/general.h"
 #include "world/map_state.h"
 
 namespace qx {
