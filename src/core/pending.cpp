@@ -1,0 +1,21 @@
+// Entry points of subsystems still being built: each does nothing, so that the subsystems already
+// here can call them by their own names. A subsystem that lands defines its own and removes its
+// line here.
+#include "core/calls.h"
+
+namespace qx {
+
+int runBattle(Game&, int) { return 0; }
+void openTextBox(Game&, int) {}
+void advanceTextBox(Game&) {}
+int startScript(Game&, int, int, bool, const char*) { return 0; }
+void triggerScript(Game&, int, const char*, std::initializer_list<int>) {}
+void runScripts(Game&) {}
+void runPartyMenu(Game&) {}
+void runShopMenu(Game&, int) {}
+bool runInnPrompt(Game&, int) { return false; }
+int saveMenu(Game&, int&) { return -1; }
+bool saveGame(Game&, int) { return false; }
+void loadGame(Game&, int) {}
+
+}  // namespace qx
