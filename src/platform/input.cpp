@@ -117,8 +117,9 @@ void readControls(Platform& pf) {
     c[ctl::Cancel] = static_cast<Word>(larger(keyOf(pf, kKeyCancel), keyOf(pf, kKeyCancel + 1)));
     c[ctl::Menu] = static_cast<Word>(larger(keyOf(pf, kKeyMenu), keyOf(pf, kKeyMenu + 1)));
     // 3.
-    if (keyOf(pf, kKeyRecalibrate) > 1) {
-        if (pf.recalibrateJoystick) pf.recalibrateJoystick();
+    // Without a calibration screen (keyboard only) the key does nothing and no stick is read.
+    if (keyOf(pf, kKeyRecalibrate) > 1 && pf.recalibrateJoystick) {
+        pf.recalibrateJoystick();
         for (int j = 0; j < 2; ++j) in.joyPresent[static_cast<std::size_t>(j)] = static_cast<Word>(pollJoystick(pf, in.joystick.data(), j));
     }
     // 4.

@@ -40,7 +40,8 @@ int pollJoystick(Platform& pf, Word* joy, int number);
 // Feeds a press (down) or release of a scan code into the live table, as the keyboard handler does.
 void keyboardHandler(Platform& pf, int code, bool down);
 // Fills Controls for this frame from the snapshot and the joystick. On the recalibrate key it calls
-// pf.recalibrateJoystick (set by the shell to the joystick calibration screen) when one is set.
+// pf.recalibrateJoystick (set by the shell to the joystick calibration screen) and then polls both
+// sticks; without one set (keyboard only) the key does nothing.
 void readControls(Platform& pf);
 
 }  // namespace qx

@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "shell/startup.h"
 #include "shell/title.h"
+#include "tools/joystick_calibration.h"
 
 namespace qx {
 
@@ -68,8 +69,10 @@ void titleScreen(Game& g) {
             [&] {
                 if (pf.input.controls[ctl::Cancel] > 1) restartProgram(g);
                 if (anyKeyPressed(pf) || pf.input.controls[ctl::Use] > 1) leave = true;
-                // The joystick calibration comes with a later issue; a button still goes on.
-                if (!leave && joystickButtonPressed(g)) leave = true;
+                if (!leave && joystickButtonPressed(g)) {
+                    calibrateJoystick(g);
+                    leave = true;
+                }
                 return !leave;
             },
             [] {});
