@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -169,6 +170,10 @@ bool fileExists(const std::string& name) {
 bool dirExists(const std::string& name) {
     struct stat st {};
     return ::stat(resolveName(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool dirReadable(const std::string& name) {
+    return dirExists(name) && ::access(resolveName(name).c_str(), R_OK | X_OK) == 0;
 }
 
 bool loadMemoryImage(const std::string& file, Word* array, std::size_t maxBytes) {

@@ -28,6 +28,8 @@ void copyBufferToString(const Word* array, int byteOffset, std::string& s);
 
 bool fileExists(const std::string& name);
 bool dirExists(const std::string& name);
+// True when the directory can be opened and listed by this user (the file browser offers no others).
+bool dirReadable(const std::string& name);
 // The real name of `name` on disk (case-insensitive in its last component), or `name` itself.
 std::string resolveName(const std::string& name);
 

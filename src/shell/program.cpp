@@ -9,6 +9,8 @@
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "tools/error_screen.h"
+#include "tools/file_browser.h"
+#include "tools/joystick_calibration.h"
 #include "world/encounters.h"
 
 namespace qx {
@@ -131,13 +133,19 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
     setUpPlatform(g);
     // 11.
     loadDefaultControls(pf.input);
+    // The recalibrate key opens the calibration screen, unless the joysticks are not to be read.
+    if (g.keyOnly) pf.recalibrateJoystick = nullptr;
+    else pf.recalibrateJoystick = [&g] { calibrateJoystick(g); };
     // 12., 13.
     p.gameFile = findGameFile(p, error);
-    if (p.gameFile.empty()) {
-        // Without a game file the file browser would be offered; it comes with a later issue.
+    if (p.gameFile.empty() && !error.empty()) {
+        // A game file named on the command line that cannot be played is an error, not a reason
+        // to browse: a script that names a missing file must not sit in the browser.
         shutDownPlatform(g);
-        throw StartFailure{error.empty() ? std::string("no game file given") : error};
+        throw StartFailure{error};
     }
+    if (p.gameFile.empty()) p.gameFile = runFileBrowser(g, "*.rpg", p.tempDir, true);
+    if (p.gameFile.empty()) cleanExit(g);
     std::error_code ec;
     if (fs::file_size(p.gameFile, ec) == 0 || ec) {
         shutDownPlatform(g);

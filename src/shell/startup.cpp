@@ -158,7 +158,7 @@ std::string findGameFile(Paths& p, std::string& why) {
             return own;
         }
     }
-    // The file browser (offered when nothing names a game) comes with a later issue.
+    // Nothing names a game: the caller offers the file browser.
     return "";
 }
 

@@ -181,8 +181,8 @@ TEST(PlayerCommandLine, ExitStatuses) {
         {{"--headless", dir.file("missing.rpg")}, 1, "missing.rpg"},
         {{"--headless", dir.file("empty.rpg")}, 1, "empty"},
         {{"--headless", dir.file("input.txt")}, 1, "input.txt"},
-        {{"--headless"}, 1, "no game file given"},
-        {{"--headless", "-KEYONLY"}, 1, "no game file given"},
+        {{"--headless", "--frames", "3"}, 0, ""},  // the file browser, left by the frame limit
+        {{"--headless", "--frames", "3", "-KEYONLY"}, 0, ""},
     };
     for (const Case& c : cases) {
         RunResult r = test::runPlayer(c.args, dir.path);
