@@ -20,6 +20,12 @@ int runBattle(Game& g, int formation);
 void openTextBox(Game& g, int n);
 void advanceTextBox(Game& g);
 
+// Doors and encounters. forceDoor takes door d of the current map at once, as checkDoors does
+// with the forced-door number d + 1; encounterStep counts the leader's tile towards the next random
+// battle, as the end of a step does.
+void forceDoor(Game& g, int door);
+void encounterStep(Game& g);
+
 // Scripts. Load a script into a slot (always nowScript + 1): 0 not started, 1 started, 2 not
 // started because it is already running. A trigger starts its script on top and writes up to three
 // arguments into the new script's first locals; script 0 starts nothing.

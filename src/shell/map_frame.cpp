@@ -1,7 +1,9 @@
 // The map loop: one pass per frame, in a fixed order, so that one key press acts only once.
 #include "menus/widgets.h"
+#include "core/calls.h"
 #include "core/frame.h"
 #include "core/game.h"
+#include "dialogue/textbox.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "world/map_view.h"
@@ -53,7 +55,8 @@ void drawMapFrame(Game& g) {
     Platform& pf = g.pf;
     // 18. The map with its tile animation, or the backdrop shown in its place.
     drawMapView(g, g.drawPage);
-    // 19. Drawing the text box comes with text boxes.
+    // 19.
+    if (g.textBoxShowing > 0) drawTextBox(g);
 
     // 20.
     if (g.noticeFrames > 0) {
@@ -93,7 +96,13 @@ bool mapFrame(Game& g) {
     if (keyState(pf, scan::PgUp) > 0 && keyState(pf, scan::PgDn) > 0 && keyState(pf, scan::Esc) > 1) cleanExit(g);
     // 8. The party menu comes with the party screens.
     // 9. Walking input (arrow keys, the use key on an NPC) comes with party movement.
-    // 10.-12. Advancing text boxes, riding vehicles and the choices of a text box come with those.
+    // 10.
+    if (g.textBoxShowing == 1 && !g.gen.bit(GeneralData::suspendBits, suspend::textBoxUse) &&
+        pf.input.controls[ctl::Use] > 1)
+        advanceTextBox(g);
+    // 11. Riding comes with the vehicles.
+    // 12.
+    chooseTextBoxAnswer(g);
     // 13. The hero step comes with party movement, NPC movement with the NPCs; the camera update
     // that ends the hero step runs here.
     updateCamera(g);

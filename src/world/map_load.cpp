@@ -90,6 +90,8 @@ void loadNpcSprites(Game& g) {
 }
 }  // namespace
 
+void reloadNpcSprites(Game& g) { loadNpcSprites(g); }
+
 std::string mapLumpName(const Game& g, const std::string& extension, int map) {
     return g.paths.lumpBase + extension + mapNumber(map);
 }
@@ -203,7 +205,7 @@ void loadMap(Game& g) {
     }
 
     // 14. The tileset behind the map, unless a backdrop is up.
-    if (g.box.appearance[4] <= 0 && g.gen[GeneralData::shownBackdrop] <= 0)
+    if (!textBoxShowsBackdrop(g.box, g.textBoxShowing) && g.gen[GeneralData::shownBackdrop] <= 0)
         loadPageFromFile(g.pf, g.pageFile, g.paths.lumpBase + ".til", m.info[MapInfo::tileset], 3);
 
     // 15. What lies outside the map: wrap (modes 0 and 1; mode 0 never shows it) or the edge tile.

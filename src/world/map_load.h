@@ -16,6 +16,9 @@ void loadMap(Game& g);
 // Reads the map's NPC instances again; with keepPositions the x, y and direction blocks are kept.
 void reloadNpcInstances(Game& g, bool keepPositions, int map);
 
+// Loads the walking sprites and palettes of NPC definitions 0..35 again (after a shop screen).
+void reloadNpcSprites(Game& g);
+
 // The map's name from its ".mn" record, at most 39 characters.
 std::string loadMapName(Game& g, int map);
 

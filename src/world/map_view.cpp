@@ -175,7 +175,7 @@ void animateTiles(Game& g) {
 
 void drawMapView(Game& g, int page) {
     MapState& m = g.map;
-    if (g.box.appearance[4] > 0 || g.gen[GeneralData::shownBackdrop] > 0) {
+    if (textBoxShowsBackdrop(g.box, g.textBoxShowing) || g.gen[GeneralData::shownBackdrop] > 0) {
         duplicatePage(g.pf, 3, page);
         return;
     }

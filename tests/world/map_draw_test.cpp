@@ -150,6 +150,22 @@ TEST_F(MapDrawFixture, RidingHidesHeroesAndABackdropHidesTheMap) {
     EXPECT_EQ(g.pf.video.pages[1], g.pf.video.pages[3]);
 }
 
+TEST_F(MapDrawFixture, OnlyAShowingBoxsBackdropHidesTheMap) {
+    g.cameraX = 30;  // so that the map and the tileset page differ
+    g.cameraY = 45;
+    g.box.appearance[boxlook::backdrop] = 3;
+    struct Case {
+        int showing;
+        bool backdrop;
+    } cases[] = {{8, true}, {1, true}, {0, false}};  // a box closed without clearing its words
+    for (const Case& c : cases) {
+        g.textBoxShowing = c.showing;
+        draw();
+        if (c.backdrop) EXPECT_EQ(g.pf.video.pages[1], g.pf.video.pages[3]) << "showing " << c.showing;
+        else EXPECT_EQ(px(105, 105), tileColour(105, 105)) << "showing " << c.showing;
+    }
+}
+
 TEST_F(MapDrawFixture, FreedOrDamagedLayersDrawOnlySprites) {
     g.map.tiles.clear();
     g.map.pass.clear();
