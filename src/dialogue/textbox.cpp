@@ -87,11 +87,12 @@ void openTextBox(Game& g, int n) {
         playSongFile(g.pf, g.paths.lumpBase + "." + std::to_string(box.appearance[boxlook::song] - 1));
     // 8.
     g.textBoxShowing = 8;
+    box.allLinesDrawn = false;
 }
 
 void drawTextBox(Game& g) {
     Platform& pf = g.pf;
-    const TextBoxState& box = g.box;
+    TextBoxState& box = g.box;
     const int position = box.appearance[boxlook::position], shrink = box.appearance[boxlook::shrink];
     const int scheme = box.appearance[boxlook::boxColour] + 1;
     // 1.
@@ -104,6 +105,7 @@ void drawTextBox(Game& g) {
     const int colour = box.appearance[boxlook::textColour] == 0 ? 15 : box.appearance[boxlook::textColour];
     for (int i = 0; i <= 8 - g.textBoxShowing && i < 8; ++i)
         edgePrint(pf, box.lines[static_cast<std::size_t>(i)], 7, 10 * i + 4 * position + 8, colour, g.drawPage);
+    if (g.textBoxShowing == 1) box.allLinesDrawn = true;
     // 3.
     if (g.textBoxShowing > 1) --g.textBoxShowing;
     // 4. The choice box sits below the text box, or at the top when that would be too low.
@@ -120,8 +122,10 @@ void drawTextBox(Game& g) {
     }
 }
 
+bool textBoxFullyShown(const Game& g) { return g.textBoxShowing == 1 && g.box.allLinesDrawn; }
+
 void chooseTextBoxAnswer(Game& g) {
-    if (g.textBoxShowing != 1) return;
+    if (!textBoxFullyShown(g)) return;
     const auto& controls = g.pf.input.controls;
     if (controls[ctl::Up] > 1) g.box.choice = 0;
     if (controls[ctl::Down] > 1) g.box.choice = 1;

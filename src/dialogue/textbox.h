@@ -25,6 +25,10 @@ void decodeTextBox(const Word* record, TextBoxState& box);
 // Draws the showing box on the drawing page and reveals one more line (map frame step 19).
 void drawTextBox(Game& g);
 
+// The box is fully shown: its eighth line has been on screen, so the use key may close it and the
+// choice may change.
+bool textBoxFullyShown(const Game& g);
+
 // Up selects choice 0 and down choice 1 while the box is fully shown (map frame step 12).
 void chooseTextBoxAnswer(Game& g);
 

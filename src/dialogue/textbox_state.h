@@ -37,6 +37,7 @@ struct TextBoxState {
     int choice = 0;
     int speaker = -1;        // NPC instance that opened the box, -1 none
     int speakerFormerDir = 0;  // the speaker's direction before it turned to the leader
+    bool allLinesDrawn = false;  // the box has been drawn with its last line showing
 };
 
 // True while a box that names a backdrop is showing (showing: Game::textBoxShowing): the map is

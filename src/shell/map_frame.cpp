@@ -97,7 +97,7 @@ bool mapFrame(Game& g) {
     // 8. The party menu comes with the party screens.
     // 9. Walking input (arrow keys, the use key on an NPC) comes with party movement.
     // 10.
-    if (g.textBoxShowing == 1 && !g.gen.bit(GeneralData::suspendBits, suspend::textBoxUse) &&
+    if (textBoxFullyShown(g) && !g.gen.bit(GeneralData::suspendBits, suspend::textBoxUse) &&
         pf.input.controls[ctl::Use] > 1)
         advanceTextBox(g);
     // 11. Riding comes with the vehicles.
