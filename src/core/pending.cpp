@@ -11,7 +11,6 @@ void encounterStep(Game&) {}
 int startScript(Game&, int, int, bool, const char*) { return 0; }
 void triggerScript(Game&, int, const char*, std::initializer_list<int>) {}
 void runScripts(Game&) {}
-void runPartyMenu(Game&) {}
 void runShopMenu(Game&, int) {}
 bool runInnPrompt(Game&, int) { return false; }
 int saveMenu(Game&, int&) { return -1; }

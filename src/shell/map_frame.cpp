@@ -1,4 +1,5 @@
 // The map loop: one pass per frame, in a fixed order, so that one key press acts only once.
+#include "menus/party_menu.h"
 #include "menus/widgets.h"
 #include "core/calls.h"
 #include "core/frame.h"
@@ -6,7 +7,9 @@
 #include "dialogue/textbox.h"
 #include "shell/startup.h"
 #include "shell/title.h"
+#include "world/map_load.h"
 #include "world/map_view.h"
+#include "world/npcs.h"
 
 namespace qx {
 
@@ -51,6 +54,21 @@ void toggleLevelUpBug(Game& g) {
     showNotice(g, wasSet ? "levelup bug disabled" : "levelup bug enabled", 15);
 }
 
+// 8. The party menu, when the party stands still on foot and may act; afterwards the tags and the
+// NPCs are brought up to date with what the menu changed.
+void partyMenuStep(Game& g) {
+    const HeroMotion& leader = g.map.motion[0];
+    if (g.pf.input.controls[ctl::Cancel] <= 1 || g.textBoxShowing != 0 ||
+        g.gen.bit(GeneralData::suspendBits, suspend::player) || g.map.vehicle[veh::riding] != 0 ||
+        leader.xStep != 0 || leader.yStep != 0)
+        return;
+    runPartyMenu(g);
+    evaluateHeroTags(g);
+    evaluateItemTags(g);
+    reloadNpcInstances(g, true, g.currentMap);
+    applyNpcVisibility(g);
+}
+
 void drawMapFrame(Game& g) {
     Platform& pf = g.pf;
     // 18. The map with its tile animation, or the backdrop shown in its place.
@@ -71,7 +89,8 @@ void drawMapFrame(Game& g) {
 }  // namespace
 
 void mapDebugKeys(Game& g) {
-    // F1 mini-map, F2 quick save and F3 quick load come with the party menu and the save slots.
+    if (pressed(g, scan::F1) && g.textBoxShowing == 0) runMiniMap(g);
+    // F2 quick save and F3 quick load come with the save slots.
     if (pressed(g, scan::F4)) g.tagDisplay = g.tagDisplay ? 0 : 1;
     if (pressed(g, scan::F5)) cycleCameraHero(g.gen);
     if (pressed(g, scan::F6)) focusMapCentre(g);
@@ -94,7 +113,8 @@ bool mapFrame(Game& g) {
     tickPlayClock(g);
     // 7. Emergency exit: Page Up + Page Down held, Esc pressed.
     if (keyState(pf, scan::PgUp) > 0 && keyState(pf, scan::PgDn) > 0 && keyState(pf, scan::Esc) > 1) cleanExit(g);
-    // 8. The party menu comes with the party screens.
+    // 8.
+    partyMenuStep(g);
     // 9. Walking input (arrow keys, the use key on an NPC) comes with party movement.
     // 10.
     if (textBoxFullyShown(g) && !g.gen.bit(GeneralData::suspendBits, suspend::textBoxUse) &&

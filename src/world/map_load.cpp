@@ -75,6 +75,8 @@ void loadPaletteOrError(Game& g, int slot, int palette, bool& reported) {
     showError(g, spritePalettesMissingMessage(g.paths.lumpBase));
 }
 
+}  // namespace
+
 void loadNpcSprites(Game& g) {
     bool reported = false;
     for (int d = 0; d < kDrawableNpcDefinitions; ++d) {
@@ -88,7 +90,6 @@ void loadNpcSprites(Game& g) {
         loadPaletteOrError(g, d + 4, npcDefWord(g, d, npcdef::palette), reported);
     }
 }
-}  // namespace
 
 void reloadNpcSprites(Game& g) { loadNpcSprites(g); }
 

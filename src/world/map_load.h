@@ -13,6 +13,9 @@ std::string mapLumpName(const Game& g, const std::string& extension, int map);
 // Loads every lump of map currentMap and applies its settings (tileset, music, edge mode).
 void loadMap(Game& g);
 
+// The walking sprites and palettes of NPC definitions 0..35 into the sprite store.
+void loadNpcSprites(Game& g);
+
 // Reads the map's NPC instances again; with keepPositions the x, y and direction blocks are kept.
 void reloadNpcInstances(Game& g, bool keepPositions, int map);
 

@@ -188,13 +188,17 @@ void drawMapView(Game& g, int page) {
         bindTileMap(g.pf, m.tiles.data(), m.pass.data(), g.pf.tiles.top, g.pf.tiles.bottom);
         drawTileMapView(g.pf, g.cameraX, g.cameraY, 0, page);
     }
-    // Drawing onto the sprite store itself would change the frames while they are drawn.
-    if (page != kSpriteStorePage) beginWalkaboutPass(m.frameCache);
-    drawNpcs(g, page);
-    drawHeroes(g, page);
-    endWalkaboutPass(m.frameCache);
+    drawMapSprites(g, page);
     if (tiles && !g.gen.bit(GeneralData::suspendBits, suspend::overhead))
         drawTileMapView(g.pf, g.cameraX, g.cameraY, 2, page);
+}
+
+void drawMapSprites(Game& g, int page) {
+    // Drawing onto the sprite store itself would change the frames while they are drawn.
+    if (page != kSpriteStorePage) beginWalkaboutPass(g.map.frameCache);
+    drawNpcs(g, page);
+    drawHeroes(g, page);
+    endWalkaboutPass(g.map.frameCache);
 }
 
 }  // namespace qx

@@ -14,4 +14,7 @@ void animateTiles(Game& g);
 // Draws the map frame on `page`: tiles, NPCs, heroes, overhead tiles (or the backdrop on page 3).
 void drawMapView(Game& g, int page);
 
+// The NPCs and then the heroes, as the map view draws them (no tiles).
+void drawMapSprites(Game& g, int page);
+
 }  // namespace qx

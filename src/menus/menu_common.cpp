@@ -1,0 +1,56 @@
+#include "menus/menu_common.h"
+
+#include "core/game.h"
+#include "world/walkabout_cache.h"
+#include "world/walkabouts.h"
+
+namespace qx {
+
+bool fired(const Game& g, int control) { return g.pf.input.controls[static_cast<std::size_t>(control)] > 1; }
+bool held(const Game& g, int control) { return g.pf.input.controls[static_cast<std::size_t>(control)] > 0; }
+
+void clearControls(Game& g) {
+    for (int i = 0; i < 8; ++i) g.pf.input.controls[static_cast<std::size_t>(i)] = 0;
+}
+
+void settleKeys(Game& g) {
+    takeKeySnapshot(g.pf);
+    clearControls(g);
+}
+
+void reloadMapTileset(Game& g) {
+    loadPageFromFile(g.pf, g.pageFile, g.paths.lumpBase + ".til", g.map.info[MapInfo::tileset], 3);
+}
+
+bool slotOccupied(const Game& g, int s) {
+    return s >= 0 && s < PartyState::kSlots && g.party.slots[static_cast<std::size_t>(s)].heroId > 0;
+}
+
+int visibleIndex(const Game& g, int slot) {
+    int k = 0;
+    for (int s = 0; s < slot && s < 4; ++s) k += slotOccupied(g, s) ? 1 : 0;
+    return k;
+}
+
+void drawPartyWalkabout(Game& g, int k, int frame, int x, int y, int page) {
+    if (k < 0 || k > 3) return;
+    drawWalkaboutFrame(g.pf, g.map.frameCache, g.spritePalettes.data(), 5 * k, frame & 7, k, x, y, page);
+}
+
+std::string numberText(std::int64_t n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
+
+const std::string& statName(const Game& g, int i) {
+    static const std::string none;
+    if (i < 0 || i >= static_cast<int>(g.party.statNames.size())) return none;
+    return g.party.statNames[static_cast<std::size_t>(i)];
+}
+
+std::string moneyText(const Game& g) { return std::to_string(g.inv.money) + " " + statName(g, 32); }
+
+std::string padded(const std::string& s, std::size_t n) {
+    std::string r = s.substr(0, n);
+    r.resize(n, ' ');
+    return r;
+}
+
+}  // namespace qx
