@@ -10,6 +10,7 @@
 #include "dialogue/tags.h"
 #include "dialogue/textbox_state.h"
 #include "menus/party_state.h"
+#include "menus/shop_state.h"
 #include "platform/platform.h"
 #include "script/script_state.h"
 #include "core/general.h"
@@ -29,6 +30,9 @@ struct Paths {
     std::string lumpBase;     // workDir + "/" + archinym
     int gameGiven = 0;
     std::string screenshotDir;  // empty: next to the game file
+    std::string saveDir;        // --save-dir (empty: next to the game file)
+    std::string saveFile;       // where the saved games of this game are read and written
+    std::string saveFileBeside; // the saves beside the game, read until the first save elsewhere
 };
 
 // The one uniform random source in [0, 1).
@@ -49,6 +53,7 @@ struct Game {
     MapState map;
     PartyState party;
     Inventory inv;
+    ShopState shops;
     TextBoxState box;
     ScriptState script;
 

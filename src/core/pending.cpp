@@ -14,7 +14,5 @@ void runScripts(Game&) {}
 void runShopMenu(Game&, int) {}
 bool runInnPrompt(Game&, int) { return false; }
 int saveMenu(Game&, int&) { return -1; }
-bool saveGame(Game&, int) { return false; }
-void loadGame(Game&, int) {}
 
 }  // namespace qx

@@ -50,7 +50,7 @@ constexpr OptionSpec kOptions[] = {
     {"seed", Arg::Seed},           {"input", Arg::Text},       {"record", Arg::Text},
     {"frames", Arg::Count},        {"screenshot-dir", Arg::Text}, {"dump-frames", Arg::Text},
     {"audio-out", Arg::Text},      {"opl", Arg::Text},         {"scale", Arg::Scale},
-    {"aspect", Arg::None},         {"fullscreen", Arg::None},
+    {"aspect", Arg::None},         {"fullscreen", Arg::None},  {"save-dir", Arg::Text},
 };
 
 constexpr int kMaxScale = 16;
@@ -81,6 +81,7 @@ bool applyOption(const std::string& name, const std::string& value, RunOptions& 
         if (name == "input") o.inputFile = value;
         else if (name == "record") o.recordFile = value;
         else if (name == "screenshot-dir") o.screenshotDir = value;
+        else if (name == "save-dir") o.saveDir = value;
         else if (name == "dump-frames") o.dumpFramesDir = value;
         else if (name == "audio-out") o.audioOut = value;
         else if (name == "opl") o.opl = value;
@@ -142,6 +143,7 @@ std::string runOptionsHelp() {
            "  --record FILE         write every key and joystick event of the run to FILE\n"
            "  --frames N            leave by the clean exit when frame N ends\n"
            "  --screenshot-dir DIR  write screenshots into DIR instead of next to the game file\n"
+           "  --save-dir DIR        keep saved games in DIR instead of next to the game file\n"
            "  --dump-frames DIR     write every frame as DIR/frame-NNNNNN.bmp\n"
            "  --audio-out FILE      write the music as heard to FILE (16-bit stereo WAV)\n"
            "  --opl NAME            the emulated FM chip: emu (default, a YM3812 model), nuked, temu, woody\n"

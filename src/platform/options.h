@@ -20,6 +20,7 @@ struct RunOptions {
     std::string recordFile;     // --record FILE
     std::int64_t frames = -1;   // --frames N (-1: no limit)
     std::string screenshotDir;  // --screenshot-dir DIR
+    std::string saveDir;        // --save-dir DIR
     std::string dumpFramesDir;  // --dump-frames DIR
     std::string audioOut;       // --audio-out FILE
     std::string opl;            // --opl NAME (empty: the default chip)

@@ -6,6 +6,7 @@
 
 #include "platform/harness.h"
 #include "platform/options.h"
+#include "platform/safe_files.h"
 #include "core/game.h"
 #include "shell/startup.h"
 
@@ -65,11 +66,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.seedGiven) qx::seedRandom(game->rng, options.seed);
+    if (!options.saveDir.empty() && !qx::makeDirectories(options.saveDir, error)) {
+        std::cerr << "quendrix: option --save-dir: " << error << '\n';
+        return 2;
+    }
 
     qx::StartOptions start;
     start.commandLine = joinArguments(rest);
     start.seedGiven = options.seedGiven;
     start.screenshotDir = options.screenshotDir;
+    start.saveDir = options.saveDir;
     int status = qx::runPlayer(*game, start);
     qx::finishHarness(game->pf);
     return status;

@@ -1,4 +1,5 @@
 // The life of the program: the start-up sequence, the clean exit and the restart.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -6,6 +7,7 @@
 
 #include "menus/widgets.h"
 #include "core/game.h"
+#include "shell/save_file.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "tools/error_screen.h"
@@ -95,6 +97,19 @@ void leaving(Step&& step) {
     }
 }
 
+// Where this game's saves are read and written; said on the terminal when that is not beside the
+// game file for lack of a writable folder.
+void findSaveFile(Paths& p) {
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v != nullptr ? v : "");
+    };
+    const SavePlace place = chooseSavePlace(p.gameFile, p.saveDir, env("XDG_DATA_HOME"), env("HOME"));
+    p.saveFile = place.file;
+    p.saveFileBeside = place.beside;
+    if (!place.beside.empty()) std::cerr << "quendrix: " << place.note << '\n';
+}
+
 }  // namespace
 
 void startUp(Game& g, const StartOptions& opts, bool firstStart) {
@@ -105,6 +120,7 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
     if (firstStart) {
         if (!preparePaths(p, readEnvironment(), error)) throw StartFailure{error};
         p.screenshotDir = opts.screenshotDir;
+        p.saveDir = opts.saveDir;
         writeCommandLine(p, opts.commandLine);
     }
     // 2. The platform's own keyboard handler needs no saving here.
@@ -151,6 +167,7 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
         shutDownPlatform(g);
         throw StartFailure{"the game file is empty: " + p.gameFile};
     }
+    findSaveFile(p);
     // 14.
     showLoadingNotice(g);
     // 15.

@@ -16,6 +16,7 @@ struct StartOptions {
     std::string commandLine;  // what is left of the command line once the options are taken off
     bool seedGiven = false;   // --seed given: step 7 keeps that seed instead of the time of day
     std::string screenshotDir;
+    std::string saveDir;      // --save-dir: saved games go there instead of beside the game file
 };
 
 // The player cannot run at all (no usable game file): main prints the message, status 1.

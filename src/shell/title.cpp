@@ -72,9 +72,7 @@ void resetGame(Game& g) {
     g.textBoxShowing = 0;
     g.valueText.clear();
 
-    const std::string& base = g.paths.lumpBase;
-    if (loadOrError(g, base + ".gen", g.recordBuffer.data(), g.recordBuffer.size(), "General data is missing from " + base))
-        for (int i = 0; i < GeneralData::kWords; ++i) g.gen[i] = g.recordBuffer[static_cast<std::size_t>(i)];
+    reloadGeneralData(g);
 
     g.map.npcs.fill(0);
     for (int i = 0; i < 127; ++i) g.tags.words[static_cast<std::size_t>(i)] = 0;
@@ -82,11 +80,19 @@ void resetGame(Game& g) {
     g.party.lockBits.fill(0);
     g.inv.stackWords.fill(0);
     for (std::string& label : g.inv.labels) label.clear();
-    // The shops' stock counts and the script slot table come with shops and the script engine.
+    g.shops.stockCounts.fill(0);
+    // The script slot table comes with the script engine.
     g.script.globals.fill(0);
     g.map.vehicle.fill(0);
     g.box.appearance.fill(0);
+    const std::string& base = g.paths.lumpBase;
     loadOrError(g, base + ".mas", g.masterPalette.data(), g.masterPalette.size(), "master palette missing from " + base);
+}
+
+void reloadGeneralData(Game& g) {
+    const std::string& base = g.paths.lumpBase;
+    if (loadOrError(g, base + ".gen", g.recordBuffer.data(), g.recordBuffer.size(), "General data is missing from " + base))
+        for (int i = 0; i < GeneralData::kWords; ++i) g.gen[i] = g.recordBuffer[static_cast<std::size_t>(i)];
 }
 
 void runTitleLoop(Game& g) {

@@ -16,13 +16,13 @@ void prepareNewGame(Game& g);
 void enterFirstMap(Game& g);
 // Zeroes the game state after a game (title loop step 11).
 void resetGame(Game& g);
+// GeneralData reloaded from the lump, as a reset and a load of a saved game do.
+void reloadGeneralData(Game& g);
 
 // The title picture until a key; cancel leaves by restartProgram.
 void titleScreen(Game& g);
 // -2 exit, -1 new game, or a save slot 0..3 to load.
 int titleMenu(Game& g, int& cursor);
-// The save file: the game file's path with its last four characters replaced by ".sav".
-std::string saveFileName(const std::string& gameFile);
 // Which of slots 0..3 hold a saved game (part A word 0 is 3).
 std::array<bool, 4> usedSaveSlots(Game& g);
 

@@ -4,6 +4,7 @@
 #include "archive/graphics.h"
 #include "core/frame.h"
 #include "core/game.h"
+#include "shell/save_file.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "tools/joystick_calibration.h"
@@ -11,9 +12,6 @@
 namespace qx {
 
 namespace {
-constexpr int kSaveRecordBytes = 30000;
-constexpr int kUsedSlotVersion = 3;
-
 // Any key of the main block (scan codes 2..88) pressed since the last snapshot.
 bool anyKeyPressed(Platform& pf) {
     for (int code = 2; code <= 88; ++code)
@@ -32,20 +30,12 @@ bool joystickButtonPressed(Game& g) {
 }
 }  // namespace
 
-std::string saveFileName(const std::string& gameFile) {
-    std::string base = gameFile.size() >= 4 ? gameFile.substr(0, gameFile.size() - 4) : gameFile;
-    return base + ".sav";
-}
-
 std::array<bool, 4> usedSaveSlots(Game& g) {
     std::array<bool, 4> used{};
-    const std::string file = saveFileName(g.paths.gameFile);
-    if (!fileExists(file)) return used;
-    bindRecordBuffer(g.pf, g.recordBuffer.data(), kSaveRecordBytes, -1);
+    SaveRecord a{};
     for (int s = 0; s < 4; ++s) {
-        g.recordBuffer[0] = 0;  // a slot past the end of the file is empty
-        readRecord(g.pf, file, 2 * s, 0);
-        used[static_cast<std::size_t>(s)] = g.recordBuffer[0] == kUsedSlotVersion;
+        readSaveSlot(g, s, a, nullptr);
+        used[static_cast<std::size_t>(s)] = a[savea::version] == kSaveVersion;
     }
     return used;
 }

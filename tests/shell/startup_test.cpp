@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game.h"
+#include "shell/save_file.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "support/scenario.h"

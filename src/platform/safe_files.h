@@ -1,0 +1,39 @@
+// Whole files read at once and replaced so that a crash, a kill or a full disk in the middle never
+// leaves a half-written file behind: the new contents go to a fresh file beside the old one, are
+// flushed to the disk and then renamed over the old name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qx {
+
+// Reads up to maxBytes of a plain file. Missing: true with `exists` false and no bytes. A file that
+// exists but cannot be read (no permission, a directory or a pipe in its place, a read error):
+// false with the reason in `error`.
+bool readWholeFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes, bool& exists,
+                   std::string& error);
+
+// The steps of a replacement, counted from 0, so that a test can make any one of them fail as a
+// full disk or a failing device would: creating the new file, each write of at most
+// kReplaceChunkBytes, the flush to disk, the close, the rename, the flush of the directory.
+constexpr std::size_t kReplaceChunkBytes = 30000;
+int replaceFileSteps(std::size_t bytes);
+
+// Replaces (or creates) `path` with `bytes`. The new file takes the old one's permissions (a new
+// file gets 0666 less the umask). A symbolic link is followed, so its target is replaced. On any
+// failure the old file is left exactly as it was, the new file is removed, and the result is false
+// with the reason in `error`. failStep >= 0 makes that step fail (tests only).
+bool replaceFileSafely(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+                       int failStep = -1);
+
+// True when new files can be made in the directory (the effective user may write and enter it).
+bool directoryWritable(const std::string& dir);
+
+// Makes the directory and its parents (new ones with mode 0700); false with the reason when it
+// cannot be made or a non-directory stands in its place.
+bool makeDirectories(const std::string& dir, std::string& error);
+
+}  // namespace qx

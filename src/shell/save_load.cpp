@@ -1,0 +1,78 @@
+// saveGame and loadGame: the slots of the save file from and into the game state.
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "core/calls.h"
+#include "core/game.h"
+#include "platform/files.h"
+#include "platform/safe_files.h"
+#include "shell/save_file.h"
+#include "shell/title.h"
+
+namespace qx {
+
+namespace {
+constexpr int kFailedSaveNoticeFrames = 40;
+}
+
+bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
+    if (slot < 0 || slot >= kSaveSlots) {
+        error = "there is no save slot " + std::to_string(slot);
+        return false;
+    }
+    auto a = std::make_unique<SaveRecord>();
+    auto b = std::make_unique<SaveRecord>();
+    fillSaveRecords(g, *a, *b);
+
+    // The other slots come from the file as it is (or from the saves beside the game until the
+    // first save in another place); one that cannot be read is not overwritten.
+    const std::string file = resolveName(g.paths.saveFile);
+    std::string source = file;
+    if (!fileExists(file) && !g.paths.saveFileBeside.empty()) source = resolveName(g.paths.saveFileBeside);
+    std::vector<std::uint8_t> bytes;
+    bool exists = false;
+    if (!readWholeFile(source, static_cast<std::size_t>(kSaveSlots) * 2 * kSaveRecordBytes, bytes, exists, error)) {
+        error = "cannot read " + source + " to keep its other slots: " + error;
+        return false;
+    }
+    const std::size_t start = static_cast<std::size_t>(2 * slot) * kSaveRecordBytes;
+    if (bytes.size() < start + 2 * kSaveRecordBytes) bytes.resize(start + 2 * kSaveRecordBytes, 0);
+    for (int k = 0; k < kSaveRecordBytes; ++k) {
+        bytes[start + static_cast<std::size_t>(k)] = wordByte(a->data(), k);
+        bytes[start + kSaveRecordBytes + static_cast<std::size_t>(k)] = wordByte(b->data(), k);
+    }
+
+    const std::size_t slash = file.find_last_of('/');
+    if (slash != std::string::npos && !makeDirectories(file.substr(0, slash), error)) return false;
+    return replaceFileSafely(file, bytes, error, failStep);
+}
+
+bool saveGame(Game& g, int slot) {
+    std::string error;
+    if (writeSaveSlot(g, slot, error)) return true;
+    // Said on the terminal with the reason, and on the map as a notice.
+    std::cerr << "quendrix: the game was not saved (the old saves are kept): " << error << '\n';
+    g.noticeText = "SAVE FAILED - old saves kept";
+    g.noticeFrames = kFailedSaveNoticeFrames;
+    return false;
+}
+
+void loadGame(Game& g, int slot) {
+    // 1.
+    reloadGeneralData(g);
+    // 2.
+    auto a = std::make_unique<SaveRecord>();
+    auto b = std::make_unique<SaveRecord>();
+    readSaveSlot(g, slot, *a, b.get());
+    const Word version = (*a)[savea::version];
+    if (version != kOldSaveVersion && version != kSaveVersion) return;
+    // 3.-5.
+    restorePartA(g, *a);
+    // 6., 7.
+    restorePartB(g, *b);
+    // 8.
+    if (version == kOldSaveVersion) g.gen[GeneralData::fileVersion] = 3;
+}
+
+}  // namespace qx
