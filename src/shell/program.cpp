@@ -202,8 +202,9 @@ int runPlayer(Game& g, const StartOptions& opts) {
         } catch (const ExitRequest& e) {
             finishCleanExit(g);
             return e.status;
-        } catch (const ErrorExit& e) {
-            std::cerr << e.message << '\n';
+        } catch (const ErrorExit&) {
+            // The message reached standard error when the screen appeared; the directory stays.
+            std::cerr << "quendrix: ended at the error screen; the unpacked game was left in " << g.paths.workDir << '\n';
             return 1;
         } catch (const StartFailure& e) {
             std::cerr << "quendrix: " << e.message << '\n';

@@ -9,6 +9,7 @@
 namespace qx {
 
 struct Game;
+struct Paths;
 
 // Thrown by the error screen's Escape: the program ends at once with status 1 and the message on
 // standard error. The clean exit is skipped, so the working directory stays on disk.
@@ -16,7 +17,17 @@ struct ErrorExit {
     std::string message;
 };
 
-// Shows the error screen on page 0 and waits for a key. Returns the scan code of any key but
+// A message as the error screen shows it on its two lines of 37 characters: broken at a space (or
+// after a "/" of a path); a second line that does not fit is shortened in front with "...".
+struct MessageLines {
+    std::string first, second;  // second empty when the message fits on one line
+};
+MessageLines wrapErrorMessage(const std::string& message);
+// The message with the private scratch directory named without its random part
+// ("/tmp/quendrix-*/playing.tmp/GAME"), the same in every run.
+std::string screenFormOf(const Paths& paths, const std::string& message);
+
+// Shows the error screen on page 0 (and its message on standard error) and waits for a key. Returns the scan code of any key but
 // Escape; Escape shuts the platform down and throws ErrorExit.
 int showError(Game& g, const std::string& message);
 

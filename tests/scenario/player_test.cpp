@@ -121,6 +121,29 @@ TEST_F(Scenario, MissingGeneralDataShowsTheErrorScreen) {
     EXPECT_FALSE(showsTitle(shown));
 }
 
+// The error screen names the scratch directory without its random part, so two runs with the
+// same seed and input show the same frames; standard error has the full path and, after Escape,
+// where the unpacked game stays.
+TEST_F(Scenario, ErrorScreensAreTheSameInEveryRun) {
+    test::writeGame(test::defaultGame(), game, {".fnt"});
+    std::vector<std::vector<std::string>> runs;
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(frames);
+        fs::create_directory(frames);
+        RunResult r = play("20 tap ESC\n", -1);
+        EXPECT_EQ(r.status, 1);
+        std::vector<std::string> bytes;
+        for (const std::string& f : test::listDir(frames)) bytes.push_back(test::readBytes(frames + "/" + f));
+        runs.push_back(bytes);
+        ASSERT_EQ(test::listDir(temp).size(), static_cast<std::size_t>(run + 1));
+        const std::string scratch = temp + "/" + test::listDir(temp)[static_cast<std::size_t>(run)];
+        EXPECT_NE(r.err.find("quendrix: font missing from "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("the unpacked game was left in "), std::string::npos) << r.err;
+    }
+    ASSERT_EQ(runs[0].size(), 20u);
+    EXPECT_TRUE(runs[0] == runs[1]);
+}
+
 TEST_F(Scenario, AnyOtherKeyOnTheErrorScreenGoesOn) {
     test::writeGame(test::defaultGame(), game, {".gen"});
     RunResult r = play("5 tap SPACE\n", 60);

@@ -55,6 +55,42 @@ TEST(ErrorScreen, ALongMessageStaysReadableOnTwoLines) {
     EXPECT_GT(countColour(g, 0, 15, 28, 35), 100);
 }
 
+// The two lines break between words, or after a "/" of a path; never inside a word that fits.
+TEST(ErrorScreen, LongMessagesBreakBetweenWords) {
+    struct Case {
+        const char* name;
+        std::string message, first, second;
+    };
+    const std::string longWord(45, 'x');
+    const Case cases[] = {
+        {"fits", "font missing from /x/TEST", "font missing from /x/TEST", ""},
+        {"words", "the general data of this game is missing from it", "the general data of this game is", "missing from it"},
+        {"path whole", "general data missing from /tmp/quendrix-*/playing.tmp/TEST", "general data missing from",
+         "/tmp/quendrix-*/playing.tmp/TEST"},
+        {"path split", "master palette missing from /home/someone/games/very/long/path/DEMO",
+         "master palette missing from /home/", "someone/games/very/long/path/DEMO"},
+        {"one long word", longWord, std::string(37, 'x'), std::string(8, 'x')},
+        {"end shortened", "master palette missing from /home/someone/games/a/very/long/path/to/the/DEMO",
+         "master palette missing from /home/", "...games/a/very/long/path/to/the/DEMO"},
+    };
+    for (const Case& c : cases) {
+        const MessageLines lines = wrapErrorMessage(c.message);
+        EXPECT_EQ(lines.first, c.first) << c.name;
+        EXPECT_EQ(lines.second, c.second) << c.name;
+        EXPECT_LE(lines.first.size(), 37u) << c.name;
+        EXPECT_LE(lines.second.size(), 37u) << c.name;
+    }
+}
+
+TEST(ErrorScreen, TheScreenLeavesOutTheScratchDirectorysRandomPart) {
+    Paths p;
+    p.tempDir = "/tmp/quendrix-Ab12Cd/";
+    EXPECT_EQ(screenFormOf(p, "font missing from /tmp/quendrix-Ab12Cd/playing.tmp/DEMO"),
+              "font missing from /tmp/quendrix-*/playing.tmp/DEMO");
+    EXPECT_EQ(screenFormOf(p, "font missing from /elsewhere/DEMO"), "font missing from /elsewhere/DEMO");
+    EXPECT_EQ(screenFormOf(Paths{}, "font missing from /tmp/x"), "font missing from /tmp/x");
+}
+
 TEST(ErrorScreen, EscapeEndsWithTheMessage) {
     TempDir dir;
     HeadlessGame hg("1 tap ESC\n", dir);
