@@ -14,8 +14,7 @@ struct InputEvent {
     enum class Kind { KeyDown, KeyUp, JoyAxis, JoyButton, JoyOff };
     Kind kind = Kind::KeyDown;
     int code = 0;      // scan code (keys); joystick number 0 or 1 (joystick events)
-    int a = 0, b = 0;  // KeyDown: a = 1 for an auto-repeated press;
-                       // JoyAxis: x, y readings (-1 = axis does not answer); JoyButton: button 1 or 2, state 1 pressed / 0 released
+    int a = 0, b = 0;  // JoyAxis: x, y readings (-1 = axis does not answer); JoyButton: button 1 or 2, state 1 pressed / 0 released
 };
 
 // One joystick as the game port would read it: axis readings rise with the stick (-1 = no answer),

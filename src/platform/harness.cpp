@@ -20,7 +20,7 @@ namespace qx {
 
 namespace {
 
-// Replayed keys that stay down repeat like a PC keyboard.
+// Keys that stay down repeat like a PC keyboard.
 constexpr std::int64_t kRepeatDelayMicros = 500000;
 constexpr std::int64_t kRepeatIntervalMicros = 33000;
 // A headless run with nothing more to replay ends this many frames after the last event.
@@ -280,13 +280,12 @@ void feedInputEvent(Platform& pf, const InputEvent& e, bool replayed) {
         const bool down = e.kind == InputEvent::Kind::KeyDown;
         keyboardHandler(pf, e.code, down);
         if (h == nullptr) return;
-        if (replayed) {
-            std::int64_t& at = h->repeatAt[static_cast<std::size_t>(e.code)];
-            if (down && at < 0) ++h->heldKeys;
-            if (!down && at >= 0) --h->heldKeys;
-            at = down ? static_cast<std::int64_t>(pf.backend != nullptr ? pf.backend->nowMicros() : 0) + kRepeatDelayMicros : -1;
-        }
-        if (h->record != nullptr && !(down && e.a == 1 && !replayed))
+        // Held keys, replayed or live, repeat on the game clock.
+        std::int64_t& at = h->repeatAt[static_cast<std::size_t>(e.code)];
+        if (down && at < 0) ++h->heldKeys;
+        if (!down && at >= 0) --h->heldKeys;
+        at = down ? static_cast<std::int64_t>(pf.timer.clock) + kRepeatDelayMicros : -1;
+        if (h->record != nullptr)
             writeRecordLine(*h, frameText(pf) + (down ? " down " : " up ") + keyText(e.code));
         return;
     }
@@ -328,7 +327,7 @@ void pumpBackendEvents(Platform& pf) {
 void deliverKeyRepeats(Platform& pf) {
     Harness* h = pf.harness.get();
     if (h == nullptr || h->heldKeys == 0 || pf.backend == nullptr) return;
-    const auto now = static_cast<std::int64_t>(pf.backend->nowMicros());
+    const auto now = static_cast<std::int64_t>(pf.timer.clock);
     for (int code = 1; code < 128; ++code) {
         std::int64_t& at = h->repeatAt[static_cast<std::size_t>(code)];
         if (at < 0 || at > now) continue;

@@ -33,7 +33,7 @@ struct Harness {
     bool replayJoysticks = false;     // joysticks read the replayed state (headless, or --input given)
     std::array<JoystickReading, 2> joy{};
     std::array<bool, 2> joyAnswers{};
-    // Auto-repeat of replayed keys that are down: time of the next repeated press, -1 = not held.
+    // Repeat of held keys: game-clock time of the next repeated press, -1 = not held.
     std::array<std::int64_t, 128> repeatAt{};
     int heldKeys = 0;
 
@@ -78,13 +78,13 @@ bool setUpHarness(Platform& pf, const RunOptions& options, std::string& error);
 void finishHarness(Platform& pf);
 
 // Feeds one event into the live key table (keys) or, when `replayed`, the replayed joystick state.
-// Key events are recorded (auto-repeated live presses are not: a replay repeats held keys itself);
-// replayed keys that stay down start to repeat.
+// Key events are recorded; keys that stay down (replayed or live) repeat on the game clock, so a
+// replay repeats them by itself.
 void feedInputEvent(Platform& pf, const InputEvent& event, bool replayed);
 // Gathers the backend's live events into the pending list; throws ExitRequest when the window
 // was closed.
 void pumpBackendEvents(Platform& pf);
-// Delivers the auto-repeated presses of replayed keys that are due by now.
+// Delivers the repeated presses of held keys that are due by the game clock.
 void deliverKeyRepeats(Platform& pf);
 // Records a joystick reading when it differs from what the recording last said.
 void recordJoystick(Platform& pf, int stick, bool answers, const JoystickReading& reading);

@@ -67,11 +67,12 @@ int waitForKeyPress(Platform& pf) {
     // Nothing waits for a key once the run is leaving, or where no key can come.
     if (pf.exiting || pf.backend == nullptr) return 0;
     live[0] = 0;
-    std::uint64_t frameEnd = pf.backend->nowMicros() + kWaitFrameMicros;
+    // Frames end on the game clock: a replay of a window run ends them after the same refreshes.
+    std::uint64_t frameEnd = pf.timer.clock + kWaitFrameMicros;
     while (live[0] == 0) {
         waitRefresh(pf);
         if (pf.exiting) return 0;
-        if (pf.backend->nowMicros() >= frameEnd) {
+        if (pf.timer.clock >= frameEnd) {
             endFrame(pf);
             frameEnd += kWaitFrameMicros;
         }

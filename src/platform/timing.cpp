@@ -22,7 +22,9 @@ void startFrameTimer(Platform& pf, Word* flag, int units) {
     // The caller's flag is cleared; the wait itself tells when the interval has passed.
     if (flag != nullptr) flag[0] = 0;
     const std::uint64_t now = pf.backend != nullptr ? pf.backend->nowMicros() : 0;
-    t.deadline = now + static_cast<std::uint64_t>(units > 0 ? units : 0) * kTimerUnitMicros;
+    const std::uint64_t length = static_cast<std::uint64_t>(units > 0 ? units : 0) * kTimerUnitMicros;
+    t.deadline = now + length;
+    t.clockDeadline = t.clock + length;
     t.running = true;
 }
 
@@ -30,6 +32,7 @@ void awaitFrameTimer(Platform& pf) {
     FrameTimer& t = pf.timer;
     if (pf.backend != nullptr && t.running) {
         pf.backend->sleepUntilMicros(t.deadline);
+        if (t.clock < t.clockDeadline) t.clock = t.clockDeadline;
         afterWait(pf);
     }
     t.running = false;
@@ -46,6 +49,7 @@ void waitRefresh(Platform& pf) {
         const std::uint64_t k = now * 70 / 1000000 + 1;
         pf.backend->sleepUntilMicros((k * 1000000 + 69) / 70);
     }
+    pf.timer.clock += kRefreshMicros;
     afterWait(pf);
 }
 

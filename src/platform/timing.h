@@ -15,6 +15,11 @@ constexpr std::uint64_t kRefreshMicros = 1000000 / 70;  // one display refresh
 
 struct FrameTimer {
     std::uint64_t deadline = 0;  // microseconds on the backend clock
+    // Game time in microseconds: it moves as a headless run's simulated clock moves (by whole
+    // frame intervals and display refreshes), in a window too, so that what runs on it (the repeat
+    // of held keys, the frames of a wait for a key) is the same when a recording is replayed.
+    std::uint64_t clock = 0;
+    std::uint64_t clockDeadline = 0;
     bool running = false;
     std::int64_t frame = 0;      // number of the frame now running (frames are numbered from 0)
 };

@@ -19,7 +19,10 @@ void printUsage(std::ostream& out) {
            "Options:\n"
            "  --help                show this help and exit\n"
            "  --version             show the version and exit\n"
-        << qx::runOptionsHelp();
+        << qx::runOptionsHelp()
+        << "\nKeys in a window:\n"
+           "  Alt+Enter             fullscreen on or off (neither key reaches the game)\n"
+           "  F12                   a screenshot, next to the game file (or into --screenshot-dir)\n";
 }
 
 std::string joinArguments(const std::vector<std::string>& rest) {

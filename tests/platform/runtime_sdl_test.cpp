@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "platform/sdl/sdl_keys.h"
@@ -81,9 +82,9 @@ void runWindowScenario() {
     pushKey(SDL_SCANCODE_UP, true);
     EXPECT_EQ(seen(), 0);
     EXPECT_EQ(seen(), 3);
-    pushKey(SDL_SCANCODE_UP, true, true);  // the system's auto-repeat
+    pushKey(SDL_SCANCODE_UP, true, true);  // the desktop's repeat is not the game's
     EXPECT_EQ(seen(), 1);
-    EXPECT_EQ(seen(), 3);
+    EXPECT_EQ(seen(), 1);
     pushKey(SDL_SCANCODE_UP, false);
     EXPECT_EQ(seen(), 1);
     EXPECT_EQ(seen(), 0);
@@ -99,7 +100,7 @@ void runWindowScenario() {
     backend->setAudioSource(nullptr);
     finishHarness(pf);
     backend.reset();
-    // The repeated press is not recorded: a replay repeats held keys by itself.
+    // No repeated press is recorded: a replay repeats held keys by itself.
     std::ifstream rec(o.recordFile);
     const std::string text{std::istreambuf_iterator<char>(rec), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("\n1 down UP\n5 up UP\n7 down UP\n7 up UP\n"), std::string::npos) << text;
@@ -111,6 +112,99 @@ void runWindowScenario() {
     wav.read(head.data(), 48);
     EXPECT_EQ(std::string(head.data(), 4), "RIFF");
     EXPECT_EQ(static_cast<unsigned char>(head[44]), 500 & 0xFF);
+}
+
+// Alt + Enter is the window's: neither key reaches the game. Alt alone, or Alt with another key,
+// still does.
+TEST(RuntimeSdlBackend, TheFullscreenCombinationStaysOutOfTheGame) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    std::unique_ptr<Backend> backend = makeSdlBackend(DisplayOptions{}, error);
+    ASSERT_NE(backend, nullptr) << error;
+    struct Press {
+        SDL_Scancode key;
+        bool down, repeat;
+    };
+    constexpr SDL_Scancode alt = SDL_SCANCODE_LALT, enter = SDL_SCANCODE_RETURN, x = SDL_SCANCODE_X;
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+        std::string seen;  // "+code" for a press, "-code" for a release
+    };
+    const Case cases[] = {
+        {"alt enter", {{alt, true, false}, {enter, true, false}, {enter, false, false}, {alt, false, false}}, ""},
+        {"alt released first", {{alt, true, false}, {enter, true, false}, {alt, false, false}, {enter, false, false}}, ""},
+        {"held with repeats", {{alt, true, false}, {alt, true, true}, {enter, true, false}, {enter, true, true}, {enter, false, false},
+                               {alt, false, false}}, ""},
+        {"alt alone", {{alt, true, false}, {alt, true, true}, {alt, false, false}}, "+56-56"},
+        {"alt with a key", {{alt, true, false}, {x, true, false}, {x, false, false}, {alt, false, false}}, "+56+45-45-56"},
+        {"enter alone", {{enter, true, false}, {enter, true, true}, {enter, false, false}}, "+28-28"},
+        {"right alt", {{SDL_SCANCODE_RALT, true, false}, {enter, true, false}, {enter, false, false}, {SDL_SCANCODE_RALT, false, false}}, ""},
+    };
+    for (const Case& c : cases) {
+        for (const Press& p : c.presses) pushKey(p.key, p.down, p.repeat);
+        std::vector<InputEvent> events;
+        backend->pollEvents(events);
+        std::string seen;
+        for (const InputEvent& e : events) seen += (e.kind == InputEvent::Kind::KeyDown ? "+" : "-") + std::to_string(e.code);
+        EXPECT_EQ(seen, c.seen) << c.name;
+    }
+}
+
+// Frames that read the key table once each, as every game loop does; the snapshot of `code` per frame.
+std::vector<int> runFrames(Platform& pf, int frames, int code, const std::function<void(int)>& beforeFrame) {
+    Word flag[1];
+    std::vector<int> seen;
+    for (int k = 0; k < frames; ++k) {
+        beforeFrame(k);
+        startFrameTimer(pf, flag, kFrameUnits);
+        takeKeySnapshot(pf);
+        readControls(pf);
+        seen.push_back(keyState(pf, code));
+        awaitFrameTimer(pf);
+    }
+    return seen;
+}
+
+// A key held in a window repeats at the game's rate on the game's clock, whatever the desktop
+// repeats: its recording replayed headless gives the same key states frame by frame.
+TEST(RuntimeSdlBackend, ARecordedWindowRunReplaysExactly) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    std::unique_ptr<Backend> backend = makeSdlBackend(DisplayOptions{}, error);
+    ASSERT_NE(backend, nullptr) << error;
+    test::HeadlessPlatform replay;
+    const std::string dir = replay.tempDir();
+    const std::string rec = dir + "/rec.txt";
+    std::vector<int> window;
+    {
+        Platform pf;
+        pf.backend = backend.get();
+        RunOptions o;
+        o.recordFile = rec;
+        ASSERT_TRUE(setUpHarness(pf, o, error)) << error;
+        enterPlanarVideo(pf);
+        window = runFrames(pf, 16, scan::Up, [](int k) {
+            if (k == 1) pushKey(SDL_SCANCODE_UP, true);
+            if (k > 1 && k < 12) pushKey(SDL_SCANCODE_UP, true, true);  // the desktop repeats every frame
+            if (k == 12) pushKey(SDL_SCANCODE_UP, false);
+        });
+        finishHarness(pf);
+    }
+    backend.reset();
+    std::ifstream recorded(rec);
+    const std::string text{std::istreambuf_iterator<char>(recorded), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(replay.start(RunOptions{}, text)) << text;
+    enterPlanarVideo(replay.pf);
+    const std::vector<int> replayed = runFrames(replay.pf, 16, scan::Up, [](int) {});
+    EXPECT_EQ(window, replayed);
+    // Down at frame 2, held, repeated 500 ms later and every 33 ms after (a new press each frame).
+    EXPECT_EQ(window[2], 3);
+    EXPECT_EQ(window[3], 1);
+    EXPECT_EQ(window[9], 3);
+    EXPECT_EQ(window[14], 0);
 }
 
 // A game port never reads 0 (that is a measurement that failed): a stick held fully left or up

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
 constexpr int kAspectHeight = 240;  // 200 lines shown 1.2 times as tall as wide
-constexpr int kCtrl = 29, kNumLock = 69;
+constexpr int kCtrl = 29, kNumLock = 69, kAlt = 56, kEnter = 28;
 constexpr int kAudioBufferFrames = 1024;
 constexpr int kJoyRange = 800;  // readings 1..801, centre near 400: a game port never reads 0
 
@@ -205,22 +205,54 @@ private:
         SDL_RenderPresent(renderer_);
     }
 
+    // Alt + Enter belongs to the window (fullscreen): neither key of it reaches the game. Alt is
+    // also a game key (a cancel key), so its press is withheld until it is known not to start the
+    // combination: another key goes down (Alt is delivered first) or Alt is released alone (a
+    // press and release at once).
+    // Held keys repeat on the game's own clock, as in a headless run (so that a recording replays
+    // exactly): the desktop's repeats are dropped.
+    //
+    // Alt + Enter belongs to the window (fullscreen): neither key of it reaches the game. Alt is
+    // also a game key (a cancel key), so its press is withheld until it is known not to start the
+    // combination: another key goes down (Alt is delivered first) or Alt is released alone (a
+    // press and release at once).
     void keyEvent(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out) {
+        if (k.repeat != 0) return;
         const bool down = k.type == SDL_KEYDOWN;
-        if (k.keysym.scancode == SDL_SCANCODE_RETURN && (k.keysym.mod & KMOD_ALT) != 0) {
-            if (down && k.repeat == 0) toggleFullscreen();
+        const int code = k.keysym.scancode == SDL_SCANCODE_PAUSE ? 0 : scanCodeFromSdl(k.keysym.scancode);
+        auto emit = [&](bool d, int c) { out.push_back({d ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, c, 0, 0}); };
+        if (code == kAlt) {
+            if (down) {
+                if (alt_ == AltKey::Up) alt_ = AltKey::Withheld;
+            } else {
+                if (alt_ == AltKey::Withheld) emit(true, kAlt);
+                if (alt_ != AltKey::Combination) emit(false, kAlt);
+                alt_ = AltKey::Up;
+            }
             return;
+        }
+        if (code == kEnter && down && alt_ != AltKey::Up) {
+            toggleFullscreen();
+            // The game keeps its Alt if it already saw it; it never sees this Enter.
+            if (alt_ == AltKey::Withheld) alt_ = AltKey::Combination;
+            enterSwallowed_ = true;
+            return;
+        }
+        if (code == kEnter && !down && enterSwallowed_) {
+            enterSwallowed_ = false;
+            return;
+        }
+        if (down && alt_ == AltKey::Withheld) {
+            emit(true, kAlt);
+            alt_ = AltKey::Delivered;
         }
         if (k.keysym.scancode == SDL_SCANCODE_PAUSE) {
             // The Pause key's byte sequence holds the presses and releases of Ctrl and Num Lock.
-            if (down && k.repeat == 0)
-                for (auto [code, d] : {std::pair{kCtrl, true}, {kNumLock, true}, {kCtrl, false}, {kNumLock, false}})
-                    out.push_back({d ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, code, 0, 0});
+            if (down)
+                for (auto [c, d] : {std::pair{kCtrl, true}, {kNumLock, true}, {kCtrl, false}, {kNumLock, false}}) emit(d, c);
             return;
         }
-        const int code = scanCodeFromSdl(k.keysym.scancode);
-        if (code == 0) return;
-        out.push_back({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, code, down && k.repeat != 0 ? 1 : 0, 0});
+        if (code != 0) emit(down, code);
     }
 
     void toggleFullscreen() {
@@ -303,6 +335,12 @@ private:
     void unlockAudio() {
         if (audio_ != 0) SDL_UnlockAudioDevice(audio_);
     }
+
+    // Alt, as far as the game is concerned: up, held but not yet delivered, delivered, or part of
+    // the window's combination (its release is not delivered either).
+    enum class AltKey { Up, Withheld, Delivered, Combination };
+    AltKey alt_ = AltKey::Up;
+    bool enterSwallowed_ = false;
 
     DisplayOptions options_;
     bool sdlUp_ = false, joystickUp_ = false, closed_ = false;
