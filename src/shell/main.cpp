@@ -14,7 +14,8 @@ namespace {
 
 void printUsage(std::ostream& out) {
     out << "Usage: quendrix [OPTION...] [GAME.RPG | -keyonly | /keyonly]\n"
-           "Plays a game file. Without one, a game file named after the program beside it is played.\n"
+           "Plays a game file. Without one, a game file named after the program beside it is played,\n"
+           "or a file browser lists the game files of the current directory.\n"
            "\"-keyonly\" or \"/keyonly\" leaves the joysticks unread.\n\n"
            "Options:\n"
            "  --help                show this help and exit\n"

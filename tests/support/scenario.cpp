@@ -83,7 +83,8 @@ void writeGame(const authoring::GameFile& game, const std::string& path, const s
     ASSERT_TRUE(archive.writeFile(path, errors)) << errors.text();
 }
 
-RunResult runPlayer(const std::vector<std::string>& args, const std::string& tempEnv, int timeoutSeconds) {
+RunResult runPlayer(const std::vector<std::string>& args, const std::string& tempEnv, int timeoutSeconds,
+                    const std::string& cwd) {
     RunResult result;
     TempDir io;
     const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
@@ -111,6 +112,7 @@ RunResult runPlayer(const std::vector<std::string>& args, const std::string& tem
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = 0;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

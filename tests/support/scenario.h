@@ -41,9 +41,10 @@ struct RunResult {
     int status = -1;   // exit status, or -1 when the player was killed by a signal or timed out
     std::string out, err;
 };
-// Runs the built player with these arguments (no shell between), TEMP set to `tempEnv` when given.
-// The player is killed after `timeoutSeconds`.
-RunResult runPlayer(const std::vector<std::string>& args, const std::string& tempEnv = "", int timeoutSeconds = 120);
+// Runs the built player with these arguments (no shell between), TEMP set to `tempEnv` when given,
+// in the working directory `cwd` when given. The player is killed after `timeoutSeconds`.
+RunResult runPlayer(const std::vector<std::string>& args, const std::string& tempEnv = "", int timeoutSeconds = 120,
+                    const std::string& cwd = "");
 
 // A 24-bit bitmap as the player writes it: header fields and the pixels top row first.
 struct Bitmap {

@@ -1,0 +1,70 @@
+// The player started without a game file in a directory of games: the file browser, a game played
+// from it, and back to the browser when the title screen is left.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+
+namespace qx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bitmap;
+using test::RunResult;
+using test::TempDir;
+
+// The browser's path bar: colour 1 of the start-up palette, (0, 0, 32) on the 0..63 scale.
+bool showsBrowser(const Bitmap& b) { return b.pixel(6, 5) == 0x000080 && b.pixel(4, 3) == 0x4040C0; }
+
+TEST(BrowserScenario, BrowsesPlaysAndComesBackWhenTheTitleIsLeft) {
+    TempDir dir;
+    const std::string games = dir.file("games"), temp = dir.file("temp"), frames = dir.file("frames");
+    fs::create_directories(games);
+    fs::create_directories(temp);
+    authoring::GameFile quest = test::defaultGame();
+    quest.browse = authoring::BrowseInfo{"Quest", "A test of the browser"};
+    test::writeGame(quest, games + "/quest.rpg");
+    test::writeTextFile(games + "/zz.rpg", "not a game at all");
+    // Enter plays the first game (Quest sorts before zz.rpg); Escape on its title screen goes
+    // back to the browser; Escape there ends the run.
+    test::writeTextFile(dir.file("input.txt"), "3 tap ENTER\n30 tap ESC\n45 tap ESC\n");
+    RunResult r = test::runPlayer({"--headless", "--seed", "1", "--input", dir.file("input.txt"), "--frames", "200",
+                                   "--dump-frames", frames},
+                                  temp, 120, games);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::listDir(frames).size(), 45u) << "Escape in the browser ends the run at frame 45";
+    EXPECT_TRUE(test::listDir(temp).empty()) << "the clean exit removes the scratch directory";
+    auto frame = [&](int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.bmp", n);
+        Bitmap b;
+        EXPECT_TRUE(test::readBitmap(frames + name, b)) << name;
+        return b;
+    };
+    EXPECT_TRUE(showsBrowser(frame(2)));
+    Bitmap title = frame(29);
+    EXPECT_FALSE(showsBrowser(title));
+    EXPECT_NE(title.pixel(10, 100), title.pixel(30, 100)) << "the title's stripes";
+    EXPECT_TRUE(showsBrowser(frame(40)));
+    // The info bar shows the chosen game's description in colour 15 (48, 48, 48).
+    Bitmap b = frame(2);
+    int white = 0;
+    for (int y = 178; y < 186; ++y)
+        for (int x = 8; x < 200; ++x) white += b.pixel(x, y) == 0xC0C0C0;
+    EXPECT_GT(white, 100);
+}
+
+TEST(BrowserScenario, EscapeInTheBrowserIsACleanExit) {
+    TempDir dir;
+    const std::string temp = dir.file("temp");
+    fs::create_directories(temp);
+    test::writeTextFile(dir.file("input.txt"), "2 tap ESC\n");
+    RunResult r = test::runPlayer({"--headless", "--input", dir.file("input.txt")}, temp, 120, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_TRUE(test::listDir(temp).empty());
+}
+
+}  // namespace
+}  // namespace qx
