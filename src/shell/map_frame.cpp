@@ -7,9 +7,12 @@
 #include "dialogue/textbox.h"
 #include "shell/startup.h"
 #include "shell/title.h"
+#include "world/encounters.h"
 #include "world/map_load.h"
 #include "world/map_view.h"
 #include "world/npcs.h"
+#include "world/party.h"
+#include "world/vehicles.h"
 
 namespace qx {
 
@@ -54,19 +57,50 @@ void toggleLevelUpBug(Game& g) {
     showNotice(g, wasSet ? "levelup bug disabled" : "levelup bug enabled", 15);
 }
 
-// 8. The party menu, when the party stands still on foot and may act; afterwards the tags and the
-// NPCs are brought up to date with what the menu changed.
+// The party menu; afterwards the tags and the NPCs are brought up to date with what it changed.
+void openPartyMenu(Game& g) {
+    runPartyMenu(g);
+    evaluateHeroTags(g);
+    evaluateItemTags(g);
+    reloadNpcInstances(g, true, g.currentMap);
+    applyNpcVisibility(g);
+}
+
+// 8. The party menu, when the party stands still on foot and may act.
 void partyMenuStep(Game& g) {
     const HeroMotion& leader = g.map.motion[0];
     if (g.pf.input.controls[ctl::Cancel] <= 1 || g.textBoxShowing != 0 ||
         g.gen.bit(GeneralData::suspendBits, suspend::player) || g.map.vehicle[veh::riding] != 0 ||
         leader.xStep != 0 || leader.yStep != 0)
         return;
-    runPartyMenu(g);
-    evaluateHeroTags(g);
-    evaluateItemTags(g);
-    reloadNpcInstances(g, true, g.currentMap);
-    applyNpcVisibility(g);
+    openPartyMenu(g);
+}
+
+// 11. The vehicle's frame and what it asks for.
+void riding(Game& g) {
+    if (!ridingVehicle(g)) return;
+    const int result = rideVehicle(g);
+    if (result < 0)
+        triggerScript(g, -result, "vehicle");
+    else if (result == 1)
+        openPartyMenu(g);
+    else if (result > 1)
+        openTextBox(g, result - 1);
+}
+
+// 17. A wiped-out party: a game-over script takes over, or the screen turns red.
+void partyWipedOut(Game& g) {
+    if (g.partyWiped != 1) return;
+    g.textBoxShowing = 0;
+    const int script = g.gen[GeneralData::gameOverScript];
+    if (script > 0) {
+        if (startScript(g, script, g.script.nowScript + 1, true, "death") == 1) {
+            g.partyWiped = 0;
+            g.fadeInPending = 2;
+        }
+    } else {
+        fadePaletteToColour(g.pf, g.fadeScratch.data(), 63, 0, 0);
+    }
 }
 
 void drawMapFrame(Game& g) {
@@ -115,27 +149,29 @@ bool mapFrame(Game& g) {
     if (keyState(pf, scan::PgUp) > 0 && keyState(pf, scan::PgDn) > 0 && keyState(pf, scan::Esc) > 1) cleanExit(g);
     // 8.
     partyMenuStep(g);
-    // 9. Walking input (arrow keys, the use key on an NPC) comes with party movement.
+    // 9.
+    if (g.fadeInPending == 0 && g.textBoxShowing == 0 && !g.gen.bit(GeneralData::suspendBits, suspend::player) &&
+        g.map.vehicle[veh::transition] == 0)
+        walkingInput(g);
     // 10.
     if (textBoxFullyShown(g) && !g.gen.bit(GeneralData::suspendBits, suspend::textBoxUse) &&
         pf.input.controls[ctl::Use] > 1)
         advanceTextBox(g);
-    // 11. Riding comes with the vehicles.
+    // 11.
+    riding(g);
     // 12.
     chooseTextBoxAnswer(g);
-    // 13. The hero step comes with party movement, NPC movement with the NPCs; the camera update
-    // that ends the hero step runs here.
-    updateCamera(g);
+    // 13. (The hero step ends with the camera update.)
+    heroStep(g);
+    moveNpcs(g);
     // 14.
     if (!g.gen.bit(GeneralData::optionBits, option::noDebugKeys)) mapDebugKeys(g);
     // 15. The screenshot key works whatever the game allows.
     if (pressed(g, scan::F12)) takeScreenshot(pf, g.paths.gameFile, g.paths.screenshotDir, g.masterPalette.data());
-    // 16. The random battle check comes with battles.
-    // 17. A game-over script (trigger "death") comes with the script engine; without one the screen turns red.
-    if (g.partyWiped == 1) {
-        g.textBoxShowing = 0;
-        fadePaletteToColour(pf, g.fadeScratch.data(), 63, 0, 0);
-    }
+    // 16.
+    randomBattleCheck(g);
+    // 17.
+    partyWipedOut(g);
     // 18.-21.
     drawMapFrame(g);
     // 22.

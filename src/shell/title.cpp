@@ -10,6 +10,7 @@
 #include "tools/error_screen.h"
 #include "world/encounters.h"
 #include "world/map_load.h"
+#include "world/party.h"
 
 namespace qx {
 
@@ -59,7 +60,7 @@ void enterFirstMap(Game& g) {
     evaluateHeroTags(g);
     g.fadeInPending = 1;
     g.forceStepEffects = 1;
-    // The hero step that lets the start tile's step effects happen comes with party movement.
+    heroStep(g);  // the start tile's step effects
     takeKeySnapshot(pf);
 }
 

@@ -10,6 +10,7 @@
 #include "core/game.h"
 #include "tools/error_screen.h"
 #include "world/npcs.h"
+#include "world/vehicles.h"
 #include "world/walkabouts.h"
 
 namespace qx {
@@ -119,18 +120,17 @@ std::string loadMapName(Game& g, int map) {
 
 void reloadNpcInstances(Game& g, bool keepPositions, int map) {
     auto& npcs = g.map.npcs;
-    std::array<Word, 3 * npc::kInstances> kept{};  // x, y and direction blocks
+    // Kept: x, y, direction, and the steps under way, so that an NPC caught mid-step finishes it
+    // on the tile grid instead of stopping between two tiles.
+    static constexpr int kKept[] = {npc::x, npc::y, npc::dir, npc::xStep, npc::yStep};
+    std::array<Word, 5 * npc::kInstances> kept{};
     auto block = [&](int field) { return npcs.begin() + npc::at(field, 0); };
-    if (keepPositions) {
-        std::copy_n(block(npc::x), 2 * npc::kInstances, kept.begin());
-        std::copy_n(block(npc::dir), npc::kInstances, kept.begin() + 2 * npc::kInstances);
-    }
+    if (keepPositions)
+        for (int k = 0; k < 5; ++k) std::copy_n(block(kKept[k]), npc::kInstances, kept.begin() + k * npc::kInstances);
     loadOrError(g, mapLumpName(g, ".l", map), npcs.data(), npcs.size(),
                 "Oh No! Map" + mapNumber(map) + " NPC locations are missing");
-    if (keepPositions) {
-        std::copy_n(kept.begin(), 2 * npc::kInstances, block(npc::x));
-        std::copy_n(kept.begin() + 2 * npc::kInstances, npc::kInstances, block(npc::dir));
-    }
+    if (keepPositions)
+        for (int k = 0; k < 5; ++k) std::copy_n(kept.begin() + k * npc::kInstances, npc::kInstances, block(kKept[k]));
 }
 
 void loadMap(Game& g) {
@@ -179,8 +179,8 @@ void loadMap(Game& g) {
     // 8. Presence.
     applyNpcVisibility(g);
 
-    // 9. Unless after a battle or a loaded game: a ridden vehicle is left at once (the forced
-    // dismount belongs to the vehicles and comes with them).
+    // 9. A new map (not after a battle, not a loaded game): a ridden vehicle is left at once.
+    if (g.afterBattle != 1 && g.loadedGame != 1 && ridingVehicle(g)) forcedDismount(g);
 
     // 10. The whole trail gathers on the leader.
     if (g.afterBattle != 1) {

@@ -16,7 +16,8 @@ void loadMap(Game& g);
 // The walking sprites and palettes of NPC definitions 0..35 into the sprite store.
 void loadNpcSprites(Game& g);
 
-// Reads the map's NPC instances again; with keepPositions the x, y and direction blocks are kept.
+// Reads the map's NPC instances again; with keepPositions the x, y, direction and step blocks are
+// kept (the definitions and walk frames come from the lump).
 void reloadNpcInstances(Game& g, bool keepPositions, int map);
 
 // Loads the walking sprites and palettes of NPC definitions 0..35 again (after a shop screen).

@@ -39,6 +39,12 @@ namespace veh {
 constexpr int riding = 0, npc = 5, transition = 6, walkSpeed = 7, speed = 8, flags = 9, battleSet = 11, useAction = 12,
               cancelAction = 13, ridingTag = 14, boardAction = 15, leaveAction = 16, wallsIgnored = 17, blockedBy = 18,
               boardFrom = 19, dismountTo = 20, height = 21;
+constexpr int kWords = 22;
+// Bits of the transition word.
+constexpr int boarding = 0, rising = 1, landing = 2, dismountCheck = 3, leaving = 4, walkToDismount = 5;
+// Bits of the flag word.
+constexpr int ignoresWalls = 0, stepOnNpcs = 2, usesDoors = 3, drawLeader = 4, drawParty = 5, dismountAhead = 6,
+              checkAhead = 7;
 }
 
 // Tile animation: pattern k (0 for tiles 160..207, 1 for 208..255) is words k * 20 .. k * 20 + 19.
@@ -59,6 +65,22 @@ struct HeroMotion {
     Word xStep = 0, yStep = 0, speed = 0, frame = 0;
 };
 
+// Per-frame walking state of the party (not saved).
+struct PartyWalk {
+    std::array<bool, 4> moved{};  // set during the frame in which walking hero k moved
+};
+
+// Doors and encounters.
+struct EncounterState {
+    int forcedDoor = 0;     // 0 none, d + 1: take door d at the next door check
+    int formationSlot = 0;  // the last formation slot picked (0..19), kept for the whole run
+};
+
+// Riding, beyond the saved VehicleState words.
+struct VehicleRide {
+    int dismountX = 0, dismountY = 0;  // the point walked to before leaving (transition bit 5)
+};
+
 struct MapState {
     MapInfo info;
     std::vector<Word> tiles, pass;  // kMapLayerWords each while allocated, empty while freed
@@ -71,6 +93,9 @@ struct MapState {
     std::array<TrailEntry, 16> trail{};  // HeroTrail: entry 0 is the leader, walking hero k on entry 5k
     std::array<HeroMotion, 4> motion{};
     std::array<Word, 22> vehicle{};      // VehicleState, all 0 on foot
+    PartyWalk walk;
+    EncounterState encounter;
+    VehicleRide ride;
     WalkaboutFrameCache frameCache;      // decoded walkabout frames (not game state)
 };
 

@@ -165,10 +165,11 @@ TEST_F(MapLoadFixture, OldGameFilesHaveNoDoorRecords) {
     EXPECT_EQ(g->map.doors[0], 99);
 }
 
-TEST_F(MapLoadFixture, ReloadingInstancesCanKeepPositionsAndDirections) {
+TEST_F(MapLoadFixture, ReloadingInstancesCanKeepPositionsDirectionsAndSteps) {
     start();
     loadMap(*g);
     g->map.npcs[npc::at(npc::x, 0)] = 140;
+    g->map.npcs[npc::at(npc::xStep, 0)] = 8;  // mid-step: it must finish on the tile grid
     g->map.npcs[npc::at(npc::dir, 0)] = 1;
     g->map.npcs[npc::at(npc::frame, 0)] = 3;
     g->map.npcs[npc::at(npc::def, 1)] = 0;
@@ -177,7 +178,7 @@ TEST_F(MapLoadFixture, ReloadingInstancesCanKeepPositionsAndDirections) {
     EXPECT_EQ(npcField(npc::dir, 0), 1);
     EXPECT_EQ(npcField(npc::frame, 0), 0);   // from the lump
     EXPECT_EQ(npcField(npc::def, 1), 2);     // back until the presence rules run again
-    EXPECT_EQ(npcField(npc::xStep, 0), 20);  // the lump's own value: the caller keeps positions only
+    EXPECT_EQ(npcField(npc::xStep, 0), 8);
 }
 
 TEST_F(MapLoadFixture, MissingTileMapShowsTheErrorScreenAndEscapeEnds) {

@@ -1,0 +1,29 @@
+// Reading the passability layer: the wall, vehicle, harm and overhead bits of a tile.
+#pragma once
+
+namespace qx {
+
+struct Game;
+
+// Passability bits of a tile.
+namespace passbit {
+constexpr int north = 1, east = 2, south = 4, west = 8, vehicleA = 16, vehicleB = 32, harm = 64, overhead = 128;
+}
+
+constexpr int kTileSize = 20;
+
+// The tile that map pixel px lies in: floor(px / 20), also for pixels left of or above the map.
+int tileOf(int px);
+// True when a step value leaves its hero or NPC exactly on a tile (0 or a multiple of 20).
+inline bool onTileBoundary(int step) { return step % kTileSize == 0; }
+// A step value that is just starting: a nonzero multiple of 20.
+inline bool stepStarting(int step) { return step != 0 && step % kTileSize == 0; }
+
+// The pass byte of tile (tx, ty); 0 outside the map and while the layers are freed.
+int passByte(const Game& g, int tx, int ty);
+// The same, with coordinates outside the map wrapped around to the far side.
+int passByteWrapped(const Game& g, int tx, int ty);
+// The pass byte of the tile that map pixel (x, y) lies in, wrapped.
+int passByteAtPixel(const Game& g, int x, int y);
+
+}  // namespace qx
