@@ -6,8 +6,6 @@
 namespace qx {
 
 int runBattle(Game&, int) { return 0; }
-void forceDoor(Game&, int) {}
-void encounterStep(Game&) {}
 int startScript(Game&, int, int, bool, const char*) { return 0; }
 void triggerScript(Game&, int, const char*, std::initializer_list<int>) {}
 void runScripts(Game&) {}

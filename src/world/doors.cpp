@@ -1,5 +1,6 @@
 #include "world/doors.h"
 
+#include "core/calls.h"
 #include "core/game.h"
 #include "dialogue/tags.h"
 #include "menus/records.h"
@@ -18,7 +19,10 @@ int doorWord(const Game& g, int field, int d) {
 int linkWord(const Game& g, int field, int l) { return g.map.doorLinks[static_cast<std::size_t>(field + l)]; }
 }  // namespace
 
-void forceDoor(Game& g, int d) { g.map.encounter.forcedDoor = d + 1; }
+void forceDoor(Game& g, int d) {
+    g.map.encounter.forcedDoor = d + 1;
+    checkDoors(g);
+}
 
 void checkDoors(Game& g) {
     int& forced = g.map.encounter.forcedDoor;

@@ -22,8 +22,7 @@ constexpr int source = 0, destDoor = 200, destMap = 400, condition1 = 500, condi
 // leader (or the forced one) is taken.
 void checkDoors(Game& g);
 
-// Requests door d for the next door check (text boxes and scripts); -1 clears the request.
-void forceDoor(Game& g, int d);
+// forceDoor (core/calls.h): door d taken at once, as checkDoors does with the forced-door number d + 1.
 
 // Goes through door d of the current map by the first link whose conditions hold.
 void useDoor(Game& g, int d);
