@@ -43,7 +43,7 @@ TEST(Scripts, AfterPlayingTheTestBuildBuildsTheTestsAgain) {
     Shell commands = run("ninja -C '" + build + "' -t commands test_platform");
     ASSERT_EQ(commands.status, 0) << commands.out;
     EXPECT_NE(commands.out.find("tests/platform/runtime_keys_test.cpp"), std::string::npos) << commands.out;
-    EXPECT_NE(run("ninja -C '" + build + "' -t query quendrix-bench").status, 1);
+    EXPECT_EQ(run("ninja -C '" + build + "' -t query quendrix-bench").status, 0);
 }
 
 TEST(Scripts, AnUnknownUseIsRefused) {
