@@ -1,3 +1,4 @@
+#include "support/case_names.h"
 #include "archive/unlump.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,8 @@ struct StopCase {
     std::string name;
 };
 
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.what; }
+
 class UnlumpStops : public Unlump, public ::testing::WithParamInterface<StopCase> {};
 
 // An invalid name ends the unpacking: what came before is there, nothing after it, and nothing
@@ -104,12 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Names, UnlumpStops,
                                            StopCase{"slash first", "/TMP"}, StopCase{"control", "A\x01.GEN"},
                                            StopCase{"newline", "A\n"}, StopCase{"delete", "A\x7F"},
                                            StopCase{"13 characters", "ABCDEFGHI.JKL"}),
-                         [](const auto& info) {
-                             std::string s = info.param.what;
-                             for (char& c : s)
-                                 if (c == ' ') c = '_';
-                             return s;
-                         });
+                         test::NameFromWhat());
 
 TEST_F(Unlump, TwelveCharacterNameIsAccepted) {
     Bytes bytes;

@@ -1,4 +1,5 @@
 // The builder turns a project into a game file, and refuses a project with mistakes without writing anything.
+#include "support/case_names.h"
 #include "build_fixture.h"
 
 #include <algorithm>
@@ -106,6 +107,8 @@ struct Mistake {
     std::string expected;  // part of a message
 };
 
+void PrintTo(const Mistake& m, std::ostream* os) { *os << m.what; }
+
 class BuildMistake : public BuildProject, public ::testing::WithParamInterface<Mistake> {};
 
 TEST_P(BuildMistake, IsReportedAndNothingIsWritten) {
@@ -161,12 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"song that does not compile", "", "\n[[songs]]\nfile = \"music/bad.song\"\n", "songs[0].file: music/bad.song:3:"},
         Mistake{"missing song file", "", "\n[[songs]]\nfile = \"music/none.song\"\n", "songs[0].file: missing song file music/none.song"},
         Mistake{"syntax error", "[[heroes]]", "[[heroes]", "game.toml:11: "}),
-    [](const ::testing::TestParamInfo<Mistake>& info) {
-        std::string n = info.param.what;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+    qx::test::NameFromWhat());
 
 TEST_F(BuildProject, EveryMistakeIsListed) {
     manifest.replace(manifest.find("startX = 1"), 10, "startX = -1\nsurprise = 1");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/case_names.h"
 #include "platform/platform.h"
 
 namespace qx {
@@ -54,6 +55,9 @@ struct ColumnCase {
     int columnAtFirst, columnStep;   // sprite column shown at firstScreenX, and per screen column
 };
 
+std::string nameOf(const ColumnCase& c) { return test::caseName({"x", "flipped"}, {c.x, c.flipped ? 1 : 0}); }
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class SpriteColumns : public SpriteFixture, public ::testing::WithParamInterface<ColumnCase> {};
 
 TEST_P(SpriteColumns, ShowExactlyTheColumnsOnThePage) {
@@ -75,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(DrawSprite, SpriteColumns,
                                            ColumnCase{310, false, 310, 319, 0, 1},
                                            ColumnCase{310, true, 310, 319, 19, -1},
                                            ColumnCase{100, true, 100, 119, 19, -1},
-                                           ColumnCase{-19, false, 0, 0, 19, 1}, ColumnCase{319, true, 319, 319, 19, -1}));
+                                           ColumnCase{-19, false, 0, 0, 19, 1}, ColumnCase{319, true, 319, 319, 19, -1}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(SpriteFixture, RowsBelowThePageAreDropped) {
     auto s = makeSprite(20, 20, rowValue);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/case_names.h"
 #include "platform/platform.h"
 
 namespace qx {
@@ -77,6 +78,11 @@ struct EdgeCase {
     int expected;          // the tile it shows (kUntouched: not drawn)
 };
 
+std::string nameOf(const EdgeCase& c) {
+    return test::caseName({"camera", "", "edge", "mode", "at", ""}, {c.cameraX, c.cameraY, c.edgeTile, c.mode, c.screenX, c.screenY});
+}
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class TileMapEdges : public TileMapFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(TileMapEdges, ShowEdgeTileOrWrap) {
@@ -97,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{0, -1, 7, 0, 0, 0, 7}, EdgeCase{0, -1, 7, 0, 0, 1, 0},
                       EdgeCase{400, 0, 255, 0, 0, 0, 0},                              // column 20 wraps to 0
                       EdgeCase{0, 160, 261, 0, 0, 0, 5},                              // low 8 bits of the edge tile
-                      EdgeCase{-400000, -400000, 255, 0, 0, 0, 0}, EdgeCase{-400000, 0, 3, 0, 319, 0, 3}));
+                      EdgeCase{-400000, -400000, 255, 0, 0, 0, 0}, EdgeCase{-400000, 0, 3, 0, 319, 0, 3}),
+    [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(TileMapFixture, LayerModesFollowTheOverheadBit) {
     setCell(pass, 1, 0, 0x80);

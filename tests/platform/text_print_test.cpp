@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "support/case_names.h"
 #include "platform/platform.h"
 
 namespace qx {
@@ -43,6 +44,9 @@ struct TextFixture : ::testing::Test {
 struct LengthCase {
     int length, x, charactersDrawn;
 };
+std::string nameOf(const LengthCase& c) { return test::caseName({"length", "x"}, {c.length, c.x}); }
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class TextLength : public TextFixture, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(TextLength, NeverRunsPastCharacterColumnForty) {
@@ -56,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Text, TextLength,
                          ::testing::Values(LengthCase{41, 0, 40}, LengthCase{41, 16, 38}, LengthCase{40, 0, 40},
                                            LengthCase{10, 300, 3}, LengthCase{3, 300, 3}, LengthCase{1, 319, 1},
                                            LengthCase{5, 320, 0}, LengthCase{5, -1, 0}, LengthCase{5, -32768, 0},
-                                           LengthCase{0, 0, 0}, LengthCase{1000, 7, 40}));
+                                           LengthCase{0, 0, 0}, LengthCase{1000, 7, 40}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(TextFixture, PixelsPastTheRightEdgeAreDropped) {
     drawText(*pf, "#", 316, 0, 0);
@@ -110,6 +115,9 @@ struct BoxCase {
     int x, y, w, h;
     int left, top, right, bottom;  // filled area (inclusive); left > right: nothing
 };
+std::string nameOf(const BoxCase& c) { return test::caseName({"at", "", "size", ""}, {c.x, c.y, c.w, c.h}); }
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class FillBox : public TextFixture, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(FillBox, FillsExactlyTheClippedArea) {
@@ -133,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Text, FillBox,
                                            BoxCase{5, 5, 0, 5, 1, 0, 0, 0}, BoxCase{5, 5, 5, 0, 1, 0, 0, 0},
                                            BoxCase{10, 10, -5, 5, 1, 0, 0, 0}, BoxCase{319, 199, 1, 1, 319, 199, 319, 199},
                                            BoxCase{-32768, -32768, 32767, 32767, 1, 0, 0, 0},  // ends at -1
-                                           BoxCase{-30000, -30000, 30400, 30300, 0, 0, 319, 199}));
+                                           BoxCase{-30000, -30000, 30400, 30300, 0, 0, 319, 199}),
+                         [](const auto& info) { return nameOf(info.param); });
 
 TEST_F(TextFixture, StippleSetsPixelsWhereColumnPlusRowIsOdd) {
     fillBoxStippled(*pf, 5, 0, 1, 2, 9, 0);  // covers columns 4..7
