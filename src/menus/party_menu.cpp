@@ -4,6 +4,7 @@
 #include "core/calls.h"
 #include "core/game.h"
 #include "dialogue/tags.h"
+#include "menus/items_screen.h"
 #include "menus/menu_common.h"
 #include "menus/widgets.h"
 #include "world/map_load.h"
@@ -83,6 +84,13 @@ int runCommand(Game& g, int code) {
         screen(slot);
     };
     switch (code) {
+        case menucmd::items: {
+            reloadMapTileset(g);
+            redrawMapBackdrop(g);
+            const int box = runItemsScreen(g);
+            if (box != 0) return box;
+            break;
+        }
         case menucmd::status: withHero("Who's Status?", [&](int s) { runStatusScreen(g, s); }); break;
         case menucmd::save: saveFromMenu(g); break;
         case menucmd::map: runMiniMap(g); break;
