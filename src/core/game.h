@@ -13,6 +13,7 @@
 #include "menus/shop_state.h"
 #include "platform/platform.h"
 #include "script/script_state.h"
+#include "tools/debug_state.h"
 #include "core/general.h"
 #include "world/map_state.h"
 
@@ -56,6 +57,7 @@ struct Game {
     ShopState shops;
     TextBoxState box;
     ScriptState script;
+    DebugToolsState debug;
 
     std::vector<Word> recordBuffer = std::vector<Word>(16385);  // RecordBuffer
     std::array<Word, 768> masterPalette{};

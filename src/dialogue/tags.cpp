@@ -1,6 +1,7 @@
 #include "dialogue/tags.h"
 
 #include "core/game.h"
+#include "menus/records.h"
 
 namespace qx {
 
@@ -96,6 +97,16 @@ void evaluateItemTags(Game& g) {
             }
         }
     }
+}
+
+std::string tagName(Game& g, int t) {
+    constexpr int kRecordBytes = 42, kLongest = 20;
+    std::array<Word, kRecordBytes / 2> record{};
+    if (t >= 0) readLumpRecord(g, ".tmn", kRecordBytes, t, record.data());
+    std::string name;
+    const int length = clampValue(record[0], 0, kLongest);
+    for (int i = 1; i <= length; ++i) name += static_cast<char>(clampValue(record[static_cast<std::size_t>(i)], 0, 255));
+    return name;
 }
 
 }  // namespace qx

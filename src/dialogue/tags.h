@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "words.h"
 
@@ -19,5 +20,9 @@ void setTag(Game& g, int n, bool on);
 bool readTag(const Game& g, int n);
 void evaluateHeroTags(Game& g);
 void evaluateItemTags(Game& g);
+
+// The designer's name of tag t from the ".tmn" lump (record t: a length word, used up to 20, then
+// one character a word); "" when the lump or the record is missing.
+std::string tagName(Game& g, int t);
 
 }  // namespace qx

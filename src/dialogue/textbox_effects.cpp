@@ -6,6 +6,7 @@
 #include "dialogue/tags.h"
 #include "menus/heroes.h"
 #include "menus/items.h"
+#include "menus/menu_common.h"
 #include "platform/music.h"
 #include "platform/video.h"
 #include "world/encounters.h"
@@ -53,7 +54,7 @@ void runBoxShop(Game& g) {
     bool heal = what == 0;
     if (what > 0) {
         runShopMenu(g, what - 1);
-        reloadNpcSprites(g);
+        loadNpcSprites(g);
     } else if (what < 0 && runInnPrompt(g, -what)) {
         fadePaletteToColour(g.pf, g.fadeScratch.data(), 0, 0, 20);
         g.fadeInPending = 1;
@@ -136,8 +137,7 @@ void closeTextBox(Game& g) {
     box.appearance.fill(0);
     g.textBoxShowing = 0;
     box.speaker = -1;
-    takeKeySnapshot(g.pf);
-    for (int k = 0; k <= 7; ++k) g.pf.input.controls[static_cast<std::size_t>(k)] = 0;
+    settleKeys(g);
 }
 
 }  // namespace

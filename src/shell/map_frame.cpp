@@ -7,6 +7,7 @@
 #include "dialogue/textbox.h"
 #include "shell/startup.h"
 #include "shell/title.h"
+#include "tools/debug_tools.h"
 #include "world/encounters.h"
 #include "world/map_load.h"
 #include "world/map_view.h"
@@ -116,8 +117,8 @@ void drawMapFrame(Game& g) {
         edgePrint(pf, g.noticeText, centreTextX(g.noticeText, 160), 180, 15, g.drawPage);
     }
     edgePrint(pf, g.valueText, 0, 190, 15, g.drawPage);
-    // 21. The tag viewer (tagDisplay) and the script display (scriptDisplay) come with the debug
-    // tools and the script engine; their switches already work.
+    // 21. The script display (scriptDisplay) comes with the script engine; its switch already works.
+    if (g.tagDisplay) drawTagViewer(g);
 }
 
 }  // namespace
@@ -129,7 +130,8 @@ void mapDebugKeys(Game& g) {
     if (pressed(g, scan::F5)) cycleCameraHero(g.gen);
     if (pressed(g, scan::F6)) focusMapCentre(g);
     if (pressed(g, scan::F7)) toggleLevelUpBug(g);
-    // F8 and F9 (the debug editor on the general data and the map header) come with the debug editor.
+    if (pressed(g, scan::F8)) runDebugEditor(g, g.gen.w.data(), "gen", GeneralData::kWords - 1);
+    if (pressed(g, scan::F9)) runDebugEditor(g, g.map.info.w.data(), "gmap", static_cast<int>(g.map.info.w.size()) - 1);
     if (pressed(g, scan::F10)) g.scriptDisplay = loopVar(g.scriptDisplay, 0, 2, 1);
     if (pressed(g, scan::F11)) g.walkThroughWalls = g.walkThroughWalls ? 0 : 1;
 }

@@ -92,8 +92,6 @@ void loadNpcSprites(Game& g) {
     }
 }
 
-void reloadNpcSprites(Game& g) { loadNpcSprites(g); }
-
 std::string mapLumpName(const Game& g, const std::string& extension, int map) {
     return g.paths.lumpBase + extension + mapNumber(map);
 }

@@ -20,9 +20,6 @@ void loadNpcSprites(Game& g);
 // kept (the definitions and walk frames come from the lump).
 void reloadNpcInstances(Game& g, bool keepPositions, int map);
 
-// Loads the walking sprites and palettes of NPC definitions 0..35 again (after a shop screen).
-void reloadNpcSprites(Game& g);
-
 // The map's name from its ".mn" record, at most 39 characters.
 std::string loadMapName(Game& g, int map);
 
