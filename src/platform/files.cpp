@@ -3,10 +3,13 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -215,9 +218,11 @@ void putLE(std::vector<std::uint8_t>& out, int at, std::uint32_t v, int bytes) {
     for (int k = 0; k < bytes; ++k) out[static_cast<std::size_t>(at + k)] = static_cast<std::uint8_t>(v >> (8 * k));
 }
 
-// palette: 768 components 0..63, each stored times 4 (kept to 8 bits).
-std::vector<std::uint8_t> encodeBitmap(const std::uint8_t* pixels, const std::uint8_t* palette, bool colourCounts) {
-    std::vector<std::uint8_t> out(kBitmapBytes);
+// One pass over the page into `out` (resized to the whole file): the header, then the rows bottom
+// first, each pixel the blue, green and red of its colour, each 0..63 component times 4 (kept to 8
+// bits).
+void encodeBitmap(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, const std::uint8_t* palette, bool colourCounts) {
+    out.resize(kBitmapBytes);
     out[0] = 'B';
     out[1] = 'M';
     putLE(out, 2, kBitmapBytes, 4);
@@ -235,21 +240,33 @@ std::vector<std::uint8_t> encodeBitmap(const std::uint8_t* pixels, const std::ui
     putLE(out, 42, 958, 4);
     putLE(out, 46, colourCounts ? 256 : 0, 4);
     putLE(out, 50, colourCounts ? 256 : 0, 4);
-    std::size_t o = kBitmapHeaderBytes;
+    std::array<std::array<std::uint8_t, 3>, 256> bgr{};
+    for (std::size_t c = 0; c < 256; ++c)
+        bgr[c] = {static_cast<std::uint8_t>(palette[3 * c + 2] * 4), static_cast<std::uint8_t>(palette[3 * c + 1] * 4),
+                  static_cast<std::uint8_t>(palette[3 * c] * 4)};
+    std::uint8_t* o = out.data() + kBitmapHeaderBytes;
     for (int y = kPageHeight - 1; y >= 0; --y) {
-        for (int x = 0; x < kPageWidth; ++x) {
-            int c = pixels[y * kPageWidth + x];
-            out[o++] = static_cast<std::uint8_t>(palette[3 * c + 2] * 4);
-            out[o++] = static_cast<std::uint8_t>(palette[3 * c + 1] * 4);
-            out[o++] = static_cast<std::uint8_t>(palette[3 * c] * 4);
-        }
+        const std::uint8_t* row = pixels + y * kPageWidth;
+        for (int x = 0; x < kPageWidth; ++x, o += 3) std::memcpy(o, bgr[row[x]].data(), 3);
     }
-    return out;
 }
 
-void writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    File out(resolveName(path), "wb");
-    if (out) std::fwrite(bytes.data(), 1, bytes.size(), out.f);
+// Files the player makes by their own names (frame dumps, screenshots): the exact name is written,
+// never a name found without regard to case. Only a plain file (or a new one) is written.
+void writeExactFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) break;
+            done += static_cast<std::size_t>(put);
+        }
+    }
+    ::close(fd);
 }
 
 }  // namespace
@@ -259,12 +276,21 @@ void savePageAsBitmap(Platform& pf, const std::string& file, int page, const Wor
     if (px == nullptr || palette768 == nullptr) return;
     std::array<std::uint8_t, 768> palette{};
     for (int i = 0; i < 768; ++i) palette[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(palette768[i] & 0xFF);
-    writeWholeFile(file, encodeBitmap(px, palette.data(), true));
+    std::vector<std::uint8_t> bytes;
+    encodeBitmap(bytes, px, palette.data(), true);
+    writeExactFile(file, bytes);
+}
+
+void writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes,
+                     std::vector<std::uint8_t>& buffer) {
+    if (pixels == nullptr || palette768bytes == nullptr) return;
+    encodeBitmap(buffer, pixels, palette768bytes, false);
+    writeExactFile(path, buffer);
 }
 
 void writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes) {
-    if (pixels == nullptr || palette768bytes == nullptr) return;
-    writeWholeFile(path, encodeBitmap(pixels, palette768bytes, false));
+    std::vector<std::uint8_t> buffer;
+    writeBitmapFile(path, pixels, palette768bytes, buffer);
 }
 
 void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string& screenshotDir,
@@ -277,11 +303,13 @@ void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string
     std::string shot;
     for (int n = 0; n < 100; ++n) {
         shot = dir + stem + std::to_string(n) + ".bmp";
+        // A name taken in another letter case counts as taken too (it is the same file where
+        // names are compared without case); the new file itself is written by its exact name.
         if (!fileExists(shot)) break;
     }
     savePageAsBitmap(pf, shot, pf.video.displayed, masterPalette);
     // The stored colours-used and important-colours fields become 0.
-    File f(resolveName(shot), "r+b");
+    File f(shot, "r+b");
     if (!f) return;
     const std::uint8_t zero = 0;
     if (seekTo(f.f, 47)) std::fwrite(&zero, 1, 1, f.f);

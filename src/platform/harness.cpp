@@ -87,7 +87,8 @@ void dumpFrame(Platform& pf, Harness& h, std::int64_t frame) {
     std::snprintf(name, sizeof name, "/frame-%06lld.bmp", static_cast<long long>(frame));
     h.dumpPath.assign(h.dumpDir);
     h.dumpPath.append(name);
-    writeBitmapFile(h.dumpPath, pf.video.pages[static_cast<std::size_t>(pf.video.displayed)].data(), pf.video.hwPalette.data());
+    writeBitmapFile(h.dumpPath, pf.video.pages[static_cast<std::size_t>(pf.video.displayed)].data(), pf.video.hwPalette.data(),
+                    h.dumpBuffer);
 }
 
 void feedDueEvents(Platform& pf, Harness& h) {

@@ -45,6 +45,7 @@ struct Harness {
 
     std::string dumpDir;      // --dump-frames (empty: none)
     std::string dumpPath;     // reused name buffer
+    std::vector<std::uint8_t> dumpBuffer;  // reused bitmap buffer
     std::FILE* record = nullptr;  // --record
     std::array<JoystickReading, 2> recordedJoy{};  // what the recording last said of each stick
     std::array<bool, 2> recordedJoyAnswers{};

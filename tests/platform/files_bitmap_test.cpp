@@ -73,6 +73,21 @@ TEST_F(Bitmaps, FrameDumpsHaveTheScreenshotForm) {
     EXPECT_EQ(Bytes(b.begin() + 54, b.begin() + 57), (Bytes{8, 4, 252}));
 }
 
+TEST_F(Bitmaps, FilesThePlayerMakesAreWrittenByTheirExactNames) {
+    // A file that differs only in case is another file: neither replaced nor taken for the new one.
+    writeFile(path("FRAME-000001.BMP"), {7});
+    std::vector<std::uint8_t> pixels(64000, 3), palette(768, 0), buffer;
+    writeBitmapFile(path("frame-000001.bmp"), pixels.data(), palette.data(), buffer);
+    writeBitmapFile(path("frame-000002.bmp"), pixels.data(), palette.data(), buffer);  // the buffer reused
+    EXPECT_EQ(readFile(path("FRAME-000001.BMP")), Bytes{7});
+    EXPECT_EQ(readFile(path("frame-000001.bmp")), readFile(path("frame-000002.bmp")));
+    EXPECT_EQ(readFile(path("frame-000001.bmp")).size(), 192054u);
+    writeFile(path("SHOT.BMP"), {7});
+    savePageAsBitmap(*pf, path("shot.bmp"), 0, testPalette().data());
+    EXPECT_EQ(readFile(path("SHOT.BMP")), Bytes{7});
+    EXPECT_EQ(readFile(path("shot.bmp")).size(), 192054u);
+}
+
 TEST_F(Bitmaps, ScreenshotTakesTheNextFreeNumber) {
     std::filesystem::create_directory(path("games"));
     for (int n = 0; n < 5; ++n) writeFile(path("games/advent" + std::to_string(n) + ".bmp"), {1});
