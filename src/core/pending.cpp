@@ -11,6 +11,5 @@ void triggerScript(Game&, int, const char*, std::initializer_list<int>) {}
 void runScripts(Game&) {}
 void runShopMenu(Game&, int) {}
 bool runInnPrompt(Game&, int) { return false; }
-int saveMenu(Game&, int&) { return -1; }
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 
 #include "core/game.h"
 #include "menus/heroes.h"
+#include "menus/menu_common.h"
 #include "platform/files.h"
 #include "platform/safe_files.h"
 
@@ -83,8 +84,6 @@ SavePlace chooseSavePlace(const std::string& gameFile, const std::string& saveDi
     return place;
 }
 
-std::string decimalText(std::int64_t n) { return (n >= 0 ? " " : "") + std::to_string(n); }
-
 std::int32_t numberFromWords(const Word* words, int n) {
     const std::string text = takeText(words, n, n);
     std::size_t k = 0;
@@ -111,7 +110,7 @@ void fillSaveRecords(const Game& g, SaveRecord& a, SaveRecord& b) {
     a[savea::battleCountdown] = wrapWord(g.battleCountdown);
     a[savea::cameraX] = wrapWord(g.cameraX);
     a[savea::cameraY] = wrapWord(g.cameraY);
-    putText(&a[savea::money], savea::kMoneyWords, decimalText(g.inv.money));
+    putText(&a[savea::money], savea::kMoneyWords, numberText(g.inv.money));
     std::copy(g.gen.w.begin(), g.gen.w.end(), a.begin() + savea::general);
     std::copy(g.map.npcs.begin(), g.map.npcs.end(), a.begin() + savea::npcs);
     std::copy_n(g.tags.words.begin(), savea::kTagWords, a.begin() + savea::tags);
@@ -125,7 +124,7 @@ void fillSaveRecords(const Game& g, SaveRecord& a, SaveRecord& b) {
             std::copy(h.spells[at(l)].begin(), h.spells[at(l)].end(), a.begin() + savea::spells + (s * 4 + l) * 25);
         std::copy(h.levelMp.begin(), h.levelMp.end(), a.begin() + savea::levelMp + s * 8);
         for (int k = 0; k < 2; ++k)
-            putText(&a[at(savea::exp + (s * 2 + k) * savea::kExpWords)], savea::kExpWords, decimalText(h.exp[at(k)]));
+            putText(&a[at(savea::exp + (s * 2 + k) * savea::kExpWords)], savea::kExpWords, numberText(h.exp[at(k)]));
         putText(&a[at(savea::names + s * savea::kNameWords)], savea::kNameWords, h.name);
         std::copy(h.equipment.begin(), h.equipment.end(), a.begin() + savea::equipment + s * 5);
     }

@@ -61,8 +61,7 @@ struct SavePlace {
 SavePlace chooseSavePlace(const std::string& gameFile, const std::string& saveDir, const std::string& xdgDataHome,
                           const std::string& home);
 
-// The decimal text of an amount as the save stores it: a leading space for values of 0 and up.
-std::string decimalText(std::int64_t n);
+// Money and experience are stored as their decimal text (numberText: a leading space for 0 and up).
 // The number a saved text holds, read as far as it is a number (leading blanks, a sign, digits);
 // codes outside 0..255 are skipped, the text ends at the first 0, the count of words is `n`.
 std::int32_t numberFromWords(const Word* words, int n);

@@ -23,8 +23,6 @@ void reloadGeneralData(Game& g);
 void titleScreen(Game& g);
 // -2 exit, -1 new game, or a save slot 0..3 to load.
 int titleMenu(Game& g, int& cursor);
-// Which of slots 0..3 hold a saved game (part A word 0 is 3).
-std::array<bool, 4> usedSaveSlots(Game& g);
 
 // The map loop: map frames until the party is wiped out or the player quits.
 void runMapLoop(Game& g);

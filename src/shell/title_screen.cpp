@@ -1,10 +1,9 @@
-// The title screen and the title menu.
+// The title screen.
 #include <string>
 
 #include "archive/graphics.h"
 #include "core/frame.h"
 #include "core/game.h"
-#include "shell/save_file.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "tools/joystick_calibration.h"
@@ -29,16 +28,6 @@ bool joystickButtonPressed(Game& g) {
     return false;
 }
 }  // namespace
-
-std::array<bool, 4> usedSaveSlots(Game& g) {
-    std::array<bool, 4> used{};
-    SaveRecord a{};
-    for (int s = 0; s < 4; ++s) {
-        readSaveSlot(g, s, a, nullptr);
-        used[static_cast<std::size_t>(s)] = a[savea::version] == kSaveVersion;
-    }
-    return used;
-}
 
 void titleScreen(Game& g) {
     Platform& pf = g.pf;
@@ -67,16 +56,6 @@ void titleScreen(Game& g) {
             },
             [] {});
     }
-}
-
-int titleMenu(Game& g, int& cursor) {
-    (void)cursor;
-    std::array<bool, 4> used = usedSaveSlots(g);
-    bool any = used[0] || used[1] || used[2] || used[3];
-    // 2. With no used slot a new game starts without any menu.
-    if (!any) return -1;
-    // The slot menu (and loading a slot) comes with saving and loading; until then a new game starts.
-    return -1;
 }
 
 }  // namespace qx

@@ -7,6 +7,7 @@
 #include "core/calls.h"
 #include "platform/safe_files.h"
 #include "shell/save_file.h"
+#include "shell/save_slots.h"
 #include "shell/save_fixture.h"
 
 namespace qx {
@@ -91,8 +92,6 @@ TEST(SaveText, NumbersReadBackAsFarAsTheyAreNumbers) {
         for (std::size_t k = 0; k < c.codes.size(); ++k) words[k] = static_cast<Word>(c.codes[k]);
         EXPECT_EQ(numberFromWords(words.data(), 26), c.expected) << c.codes.size();
     }
-    EXPECT_EQ(decimalText(5), " 5");
-    EXPECT_EQ(decimalText(-5), "-5");
 }
 
 TEST_F(SaveFixture, AnOldVersionTwoSaveWithoutTheExtension) {

@@ -13,6 +13,7 @@
 #include "core/calls.h"
 #include "core/game.h"
 #include "shell/save_file.h"
+#include "shell/save_slots.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "support/scenario.h"

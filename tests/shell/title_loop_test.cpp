@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game.h"
+#include "shell/save_slots.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "support/scenario.h"
