@@ -5,6 +5,7 @@
 #include "core/frame.h"
 #include "core/game.h"
 #include "dialogue/textbox.h"
+#include "shell/save_file.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "tools/debug_tools.h"
@@ -125,7 +126,8 @@ void drawMapFrame(Game& g) {
 
 void mapDebugKeys(Game& g) {
     if (pressed(g, scan::F1) && g.textBoxShowing == 0) runMiniMap(g);
-    // F2 quick save and F3 quick load come with the save slots.
+    if (pressed(g, scan::F2) && g.textBoxShowing == 0) quickSave(g);
+    if (pressed(g, scan::F3) && g.textBoxShowing == 0) quickLoad(g);
     if (pressed(g, scan::F4)) g.tagDisplay = g.tagDisplay ? 0 : 1;
     if (pressed(g, scan::F5)) cycleCameraHero(g.gen);
     if (pressed(g, scan::F6)) focusMapCentre(g);

@@ -77,6 +77,14 @@ void restorePartB(Game& g, const SaveRecord& b);
 // untouched. failStep >= 0 makes that step of the file replacement fail (tests only).
 bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep = -1);
 
+// True when a slot holds a save that loads (part A version 2 or 3).
+bool saveSlotLoadable(Game& g, int slot);
+
+// The map keys F2 and F3: save into the quick slot; load it and reload the map. A quick load
+// without a quick save does nothing.
+void quickSave(Game& g);
+void quickLoad(Game& g);
+
 // Reads part A (and part B when b is given) of a slot: what the file does not hold reads as 0.
 // False (records all 0) when the file exists but cannot be read; the reason goes to the terminal.
 bool readSaveSlot(Game& g, int slot, SaveRecord& a, SaveRecord* b);

@@ -9,6 +9,7 @@
 #include "platform/safe_files.h"
 #include "shell/save_file.h"
 #include "shell/title.h"
+#include "world/map_load.h"
 
 namespace qx {
 
@@ -73,6 +74,26 @@ void loadGame(Game& g, int slot) {
     restorePartB(g, *b);
     // 8.
     if (version == kOldSaveVersion) g.gen[GeneralData::fileVersion] = 3;
+}
+
+bool saveSlotLoadable(Game& g, int slot) {
+    auto a = std::make_unique<SaveRecord>();
+    readSaveSlot(g, slot, *a, nullptr);
+    const Word version = (*a)[savea::version];
+    return version == kOldSaveVersion || version == kSaveVersion;
+}
+
+void quickSave(Game& g) { saveGame(g, kQuickSlot); }
+
+void quickLoad(Game& g) {
+    // Loading an empty slot would only put the game file's general data back (the play time and
+    // the camera with it), so without a quick save the key does nothing.
+    if (!saveSlotLoadable(g, kQuickSlot)) return;
+    loadGame(g, kQuickSlot);
+    if (g.gen[GeneralData::loadGameScript] > 0) triggerScript(g, g.gen[GeneralData::loadGameScript], "loadgame", {-1});
+    g.loadedGame = 1;
+    freeMapLayers(g);
+    loadMap(g);
 }
 
 }  // namespace qx

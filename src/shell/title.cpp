@@ -5,6 +5,7 @@
 
 #include "dialogue/tags.h"
 #include "menus/heroes.h"
+#include "core/calls.h"
 #include "core/game.h"
 #include "shell/startup.h"
 #include "tools/error_screen.h"
@@ -107,8 +108,15 @@ void runTitleLoop(Game& g) {
 
         // 8.
         if (choice == -2) restartProgram(g);
-        // 9. Loading a saved game (and its "loadgame" script) comes with the save slots; the title
-        // menu offers none yet. The "newgame" script starts here once the script engine exists.
+        // 9.
+        if (choice >= 0) {
+            loadGame(g, choice);
+            if (g.gen[GeneralData::loadGameScript] > 0)
+                triggerScript(g, g.gen[GeneralData::loadGameScript], "loadgame", {choice});
+            g.loadedGame = 1;
+        } else if (g.gen[GeneralData::newGameScript] > 0) {
+            triggerScript(g, g.gen[GeneralData::newGameScript], "newgame");
+        }
 
         // 10., 11.
         enterFirstMap(g);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game.h"
+#include "platform/harness.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "support/scenario.h"
@@ -17,7 +18,7 @@ namespace qx::test {
 
 struct SaveFixture : ::testing::Test {
     TempDir dir;
-    HeadlessGame hg{"", dir};
+    HeadlessGame hg{"", dir, 1000000};
     Game& g = *hg.game;
     std::string gameFile = dir.file("quest.rpg");
     std::string saveFile = dir.file("quest.sav");
@@ -46,6 +47,20 @@ struct SaveFixture : ::testing::Test {
         startUp(g, opts, true);
         prepareNewGame(g);
     }
+    // Events of an input script, with frame 0 standing for the frame that runs next.
+    void input(const std::string& script) {
+        std::vector<ReplayEvent> events;
+        std::string error;
+        ASSERT_TRUE(parseInputScript(script, "test", events, error)) << error;
+        Harness& h = *g.pf.harness;
+        h.events.erase(h.events.begin(), h.events.begin() + static_cast<std::ptrdiff_t>(h.nextEvent));
+        h.nextEvent = 0;
+        for (ReplayEvent e : events) {
+            e.frame += g.pf.timer.frame + 1;
+            h.events.push_back(e);
+        }
+    }
+    std::int64_t frame() const { return g.pf.timer.frame; }
     void TearDown() override { finishCleanExit(g); }
 };
 
