@@ -5,7 +5,6 @@
 
 namespace qx {
 
-int runBattle(Game&, int) { return 0; }
 int startScript(Game&, int, int, bool, const char*) { return 0; }
 void triggerScript(Game&, int, const char*, std::initializer_list<int>) {}
 void runScripts(Game&) {}
