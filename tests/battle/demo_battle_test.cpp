@@ -1,0 +1,52 @@
+// Battles of the demo game, played headless in this process: the screen and the state after them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "archive/unlump.h"
+#include "core/calls.h"
+#include "core/game.h"
+#include "menus/heroes.h"
+#include "menus/items.h"
+#include "platform/harness.h"
+#include "shell/startup.h"
+#include "support/scenario.h"
+
+namespace qx {
+namespace {
+
+class DemoBattle : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::unique_ptr<test::HeadlessGame> hg;
+    Game* g = nullptr;
+
+    void start(const std::string& script, std::int64_t frames = 3000) {
+        hg = std::make_unique<test::HeadlessGame>(script, dir, frames);
+        g = hg->game.get();
+        static constexpr Word kKeys[13] = {72, 80, 75, 77, 57, 28, 29, 1, 56, 1, 15, 36, 51};
+        for (int i = 0; i < 13; ++i) g->pf.input.keyTable[static_cast<std::size_t>(i)] = kKeys[i];
+        std::vector<std::uint8_t> buffer(32768);
+        extractAllLumps(std::string(QX_BINARY_DIR) + "/demo.rpg", dir.path + "/", std::span<std::uint8_t>(buffer));
+        g->paths.lumpBase = resolveArchinym("demo.rpg", dir.path);
+        loadCoreLumps(*g);
+        bindFont(g->pf, g->font.data());
+        resetInventoryLabels(g->inv);
+        for (int h = 1; h <= 3; ++h) addHero(*g, h, h - 1);
+        // Set QX_BATTLE_DUMP to a directory to look at the frames.
+        if (const char* d = std::getenv("QX_BATTLE_DUMP")) g->pf.harness->dumpDir = d;
+    }
+};
+
+TEST_F(DemoBattle, TheFirstFormationIsWonWithTheUseKey) {
+    std::string script;
+    for (int f = 2; f < 1500; f += 3) script += std::to_string(f) + " tap ENTER\n";
+    start(script);
+    const std::int32_t money = g->inv.money;
+    EXPECT_EQ(runBattle(*g, 0), 1);
+    EXPECT_EQ(g->partyWiped, 0);
+    EXPECT_GT(g->inv.money, money);
+}
+
+}  // namespace
+}  // namespace qx
