@@ -5,9 +5,6 @@
 
 namespace qx {
 
-int startScript(Game&, int, int, bool, const char*) { return 0; }
-void triggerScript(Game&, int, const char*, std::initializer_list<int>) {}
-void runScripts(Game&) {}
 void runShopMenu(Game&, int) {}
 bool runInnPrompt(Game&, int) { return false; }
 

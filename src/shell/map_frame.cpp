@@ -1,7 +1,8 @@
 // The map loop: one pass per frame, in a fixed order, so that one key press acts only once.
+#include "core/calls.h"
 #include "menus/party_menu.h"
 #include "menus/widgets.h"
-#include "core/calls.h"
+#include "script/triggers.h"
 #include "core/frame.h"
 #include "core/game.h"
 #include "dialogue/textbox.h"
@@ -118,8 +119,9 @@ void drawMapFrame(Game& g) {
         edgePrint(pf, g.noticeText, centreTextX(g.noticeText, 160), 180, 15, g.drawPage);
     }
     edgePrint(pf, g.valueText, 0, 190, 15, g.drawPage);
-    // 21. The script display (scriptDisplay) comes with the script engine; its switch already works.
+    // 21.
     if (g.tagDisplay) drawTagViewer(g);
+    if (g.scriptDisplay != 0) drawScriptDisplay(g, g.drawPage);
 }
 
 }  // namespace
@@ -146,7 +148,10 @@ bool mapFrame(Game& g) {
     g.frameToggle ^= 1;
     // 3.
     readControls(pf);
-    // 4., 5. The map's key script and this frame's slice of the scripts come with the script engine.
+    // 4.
+    if (g.map.info[MapInfo::keyScript] != 0) offerKeyToScript(g, g.map.info[MapInfo::keyScript]);
+    // 5.
+    runScripts(g);
     // 6.
     tickPlayClock(g);
     // 7. Emergency exit: Page Up + Page Down held, Esc pressed.

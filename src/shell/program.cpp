@@ -7,6 +7,7 @@
 
 #include "menus/widgets.h"
 #include "core/game.h"
+#include "script/memory.h"
 #include "shell/save_file.h"
 #include "shell/startup.h"
 #include "shell/title.h"
@@ -240,6 +241,7 @@ void finishCleanExit(Game& g) {
     if (!p.workDir.empty() && fs::is_directory(p.workDir, ec)) {
         std::ofstream(p.workDir + "/kill.me", std::ios::binary) << "deletan por favor\r\n";
     }
+    closeSpillStack(g.script.stack);
     removeScratchDir(p);
     // 4. The keyboard handler belongs to the platform layer. 6., 8.
     removeMusicTimer(pf);

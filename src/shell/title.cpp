@@ -1,12 +1,11 @@
 // The title loop: a new game's state, the title, the start of play, and the reset after a game.
 #include "shell/title.h"
 
-#include <fstream>
-
 #include "dialogue/tags.h"
 #include "menus/heroes.h"
 #include "core/calls.h"
 #include "core/game.h"
+#include "script/memory.h"
 #include "shell/startup.h"
 #include "tools/error_screen.h"
 #include "world/encounters.h"
@@ -46,8 +45,8 @@ void prepareNewGame(Game& g) {
     g.battleCountdown = randomRange(g, 100, 60);
     g.script.nowScript = -1;
 
-    // 6. A fresh script stack file (the script engine's spill file).
-    std::ofstream(g.paths.tempDir + "stack.tmp", std::ios::binary | std::ios::trunc);
+    // 6. A fresh script stack file.
+    openSpillStack(g.script.stack, g.paths.tempDir + "stack.tmp");
 }
 
 void enterFirstMap(Game& g) {
@@ -83,8 +82,9 @@ void resetGame(Game& g) {
     g.inv.stackWords.fill(0);
     for (std::string& label : g.inv.labels) label.clear();
     g.shops.stockCounts.fill(0);
-    // The script slot table comes with the script engine.
     g.script.globals.fill(0);
+    g.script.slots.fill(ScriptSlot{});
+    g.script.nowScript = -1;
     g.map.vehicle.fill(0);
     g.box.appearance.fill(0);
     const std::string& base = g.paths.lumpBase;

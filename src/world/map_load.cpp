@@ -7,6 +7,7 @@
 #include "archive/graphics.h"
 #include "dialogue/tags.h"
 #include "menus/records.h"
+#include "core/calls.h"
 #include "core/game.h"
 #include "tools/error_screen.h"
 #include "world/npcs.h"
@@ -224,8 +225,11 @@ void loadMap(Game& g) {
     evaluateHeroTags(g);
     evaluateItemTags(g);
 
-    // 19. The after-battle script (with battleResult) or the map's autorun script (with
-    // autorunArg) is started here once the script engine is in place.
+    // 19. The after-battle script, or the map's autorun script.
+    if (g.afterBattle == 1 && m.info[MapInfo::afterBattleScript] > 0)
+        triggerScript(g, m.info[MapInfo::afterBattleScript], "afterbattle", {g.battleResult});
+    else if (m.info[MapInfo::autorunScript] > 0)
+        triggerScript(g, m.info[MapInfo::autorunScript], "map", {m.info[MapInfo::autorunArg]});
 
     // 20.
     g.afterBattle = 0;

@@ -1,4 +1,6 @@
 // Opening and drawing text boxes: the instead chain, the reveal, the placement of the choice box.
+#include <fstream>
+
 #include "dialogue/box_fixture.h"
 #include "dialogue/tags.h"
 #include "dialogue/textbox.h"
@@ -23,6 +25,8 @@ TEST_F(BoxGame, InsteadChainsEndWhereTheirConditionsSay) {
     box(10, {"zero never"}).insteadCondition = 0, box(10).insteadTarget = 1;
     box(11, {"one never"}).insteadCondition = 1, box(11).insteadTarget = 1;
     load();
+    // Script 7: the number 0 and nothing else.
+    std::ofstream(dir.file("work") + "/7.VKX", std::ios::binary).write("\4\0\0\0\1\0\0\0\0\0", 10);
     struct Case {
         int open;
         const char* shown;  // nullptr: no box

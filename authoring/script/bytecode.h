@@ -1,0 +1,37 @@
+// Compiled scripts: the code tree and the script file that carries it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lumps/archive.h"
+
+namespace qx::authoring {
+
+// Node kinds of the code tree.
+namespace kind {
+constexpr int invalid = 0, number = 1, flow = 2, global = 3, local = 4, math = 5, command = 6, call = 7;
+}
+// Flow construct ids; any other id is a plain sequence.
+namespace flow {
+constexpr int sequence = 0, ret = 3, ifElse = 4, forLoop = 7, whileLoop = 10;
+}
+
+struct ScriptNode {
+    int kind = kind::number;
+    int id = 0;
+    std::vector<ScriptNode> args;
+};
+
+struct ScriptFile {
+    int locals = 0;  // the arguments are the first locals
+    ScriptNode root;
+};
+
+// The file: code offset 4, the number of locals, then the nodes in preorder (the root at 0).
+Bytes encodeScriptFile(const ScriptFile& script);
+// Reads a file back into a tree. False with `error` set when the file is damaged (a node outside
+// the code, a tree that leads back into itself, a header that does not fit).
+bool decodeScriptFile(const Bytes& file, ScriptFile& script, std::string& error);
+
+}  // namespace qx::authoring
