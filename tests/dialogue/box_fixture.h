@@ -14,6 +14,7 @@
 #include "menus/heroes.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "script/bytecode.h"
 #include "support/scenario.h"
 #include "world/map_load.h"
 
@@ -45,6 +46,9 @@ protected:
         file.items[1].name = "Herb";
     }
 
+    // A script that does nothing, for the boxes that start one.
+    void quietScript(int n) { file.scripts[n] = authoring::encodeScriptFile({0, authoring::ScriptNode{}}); }
+
     // Writes and unpacks the game, loads map 0 with hero 0 in slot 0. Input script as in --input.
     void load(const std::string& input = "", std::int64_t frames = 200) {
         authoring::Errors errors;
@@ -52,6 +56,9 @@ protected:
         std::filesystem::create_directory(dir.file("work"));
         std::vector<std::uint8_t> buffer(65536);
         extractAllLumps(dir.file("box.rpg"), dir.file("work") + "/", buffer);
+        // The scripts the boxes start, as start-up unpacks them.
+        const std::string scripts = resolveName(resolveArchinym(dir.file("box.rpg"), dir.file("work")) + ".vkp");
+        if (fileExists(scripts)) extractAllLumps(scripts, dir.file("work") + "/", buffer);
         hg = std::make_unique<test::HeadlessGame>(input, dir, frames);
         g = hg->game.get();
         g->paths.workDir = dir.file("work");

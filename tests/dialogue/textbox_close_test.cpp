@@ -81,6 +81,7 @@ TEST_F(BoxClose, TheWorldCatchesUpOnceWhenTheLastBoxOfAChainCloses) {
 TEST_F(BoxClose, AFollowUpThatStartsAScriptInsteadClosesTheBox) {
     box(1, {"Bye"}).followCondition = -1, box(1).followUp = 2;
     box(2).insteadCondition = -1, box(2).insteadTarget = -9;
+    quietScript(9);
     load();
     show(1);
     advanceTextBox(*g);

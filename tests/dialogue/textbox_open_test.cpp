@@ -1,6 +1,4 @@
 // Opening and drawing text boxes: the instead chain, the reveal, the placement of the choice box.
-#include <fstream>
-
 #include "dialogue/box_fixture.h"
 #include "dialogue/tags.h"
 #include "dialogue/textbox.h"
@@ -24,9 +22,8 @@ TEST_F(BoxGame, InsteadChainsEndWhereTheirConditionsSay) {
     box(9, {"off tag 10"}).insteadCondition = -10, box(9).insteadTarget = 1;
     box(10, {"zero never"}).insteadCondition = 0, box(10).insteadTarget = 1;
     box(11, {"one never"}).insteadCondition = 1, box(11).insteadTarget = 1;
+    quietScript(7);
     load();
-    // Script 7: the number 0 and nothing else.
-    std::ofstream(dir.file("work") + "/7.VKX", std::ios::binary).write("\4\0\0\0\1\0\0\0\0\0", 10);
     struct Case {
         int open;
         const char* shown;  // nullptr: no box
