@@ -1,6 +1,7 @@
 #include "menus/menu_common.h"
 
 #include "core/game.h"
+#include "menus/widgets.h"
 #include "world/walkabout_cache.h"
 #include "world/walkabouts.h"
 
@@ -51,6 +52,13 @@ std::string padded(const std::string& s, std::size_t n) {
     std::string r = s.substr(0, n);
     r.resize(n, ' ');
     return r;
+}
+
+void MenuMessage::draw(Game& g, int blink) {
+    if (frames <= 0) return;
+    --frames;
+    centreBox(g.pf, 160, 178, 8 * static_cast<int>(text.size()) + 8, 12, scheme, g.drawPage);
+    edgePrint(g.pf, text, centreTextX(text, 160), 173, 14 + blink, g.drawPage);
 }
 
 }  // namespace qx

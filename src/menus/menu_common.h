@@ -44,6 +44,20 @@ std::string moneyText(const Game& g);
 // A text padded with spaces (or cut) to n characters.
 std::string padded(const std::string& s, std::size_t n);
 
+// A message that stays up for 10 frames (shops, the equip screen): a box of colour scheme `scheme`
+// centred over the bottom of the screen.
+struct MenuMessage {
+    std::string text;
+    int frames = 0;
+    int scheme = 4;
+    void show(const std::string& t, int colourScheme) {
+        text = t;
+        frames = 10;
+        scheme = colourScheme;
+    }
+    void draw(Game& g, int blink);  // counts the frames down
+};
+
 // The menu frame: flips the blink flag, then act (false leaves before drawing), draw, finish with
 // the backdrop page copied onto the new drawing page. Runs until act says to leave.
 template <class Act, class Draw>

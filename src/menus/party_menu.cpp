@@ -4,6 +4,7 @@
 #include "core/calls.h"
 #include "core/game.h"
 #include "dialogue/tags.h"
+#include "menus/hero_screens.h"
 #include "menus/items_screen.h"
 #include "menus/menu_common.h"
 #include "menus/widgets.h"
@@ -92,6 +93,8 @@ int runCommand(Game& g, int code) {
             break;
         }
         case menucmd::status: withHero("Who's Status?", [&](int s) { runStatusScreen(g, s); }); break;
+        case menucmd::spell: withHero("Who's Spells?", [&](int s) { runSpellsScreen(g, s); }); break;
+        case menucmd::equip: withHero("Equip Who?", [&](int s) { runEquipScreen(g, s); }); break;
         case menucmd::save: saveFromMenu(g); break;
         case menucmd::map: runMiniMap(g); break;
         case menucmd::order:

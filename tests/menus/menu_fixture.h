@@ -33,18 +33,24 @@ struct MenuGame : ::testing::Test {
         prepareNewGame(g);
         enterFirstMap(g);
     }
-    // Events of an input script, with frame 0 standing for the frame that runs next.
+    // Events of an input script, with frame 0 standing for the frame that runs next; events left
+    // over from an earlier script are dropped. The run ends
+    // (ExitRequest) 300 frames after the last event, so that a screen that fails to close fails the
+    // test instead of hanging it.
     void input(const std::string& script) {
         std::vector<ReplayEvent> events;
         std::string error;
         ASSERT_TRUE(parseInputScript(script, "test", events, error)) << error;
         Harness& h = *g.pf.harness;
-        h.events.erase(h.events.begin(), h.events.begin() + static_cast<std::ptrdiff_t>(h.nextEvent));
+        h.events.clear();  // what an earlier script still had for later frames is dropped
         h.nextEvent = 0;
+        std::int64_t last = g.pf.timer.frame;
         for (ReplayEvent e : events) {
             e.frame += g.pf.timer.frame + 1;
+            last = e.frame;
             h.events.push_back(e);
         }
+        h.frameLimit = last + 300;
     }
     std::int64_t frame() const { return g.pf.timer.frame; }
     int pixel(int page, int x, int y) const {
