@@ -40,6 +40,10 @@ struct SaveFixture : ::testing::Test {
     }
     void start(const authoring::GameFile& game = SaveFixture::game(), const std::string& saveDir = "") {
         writeGame(game, gameFile);
+        startFile(saveDir);
+    }
+    // Starts the game file already at gameFile.
+    void startFile(const std::string& saveDir = "") {
         StartOptions opts;
         opts.commandLine = gameFile;
         opts.seedGiven = true;
@@ -107,20 +111,22 @@ inline void fillSavedState(Game& g) {
     for (Word& w : g.map.vehicle) w = distinct(n);
 }
 
-// The saved fields as numbers (texts as their character codes), in a fixed order.
-inline std::vector<long long> savedState(const Game& g) {
+// The saved fields as numbers (texts as their character codes), in a fixed order. Without the map's
+// part, the NPC instances and the followers' trail entries are left out: a map load after a load
+// puts them back from the map and onto the leader.
+inline std::vector<long long> savedState(const Game& g, bool mapPart = true) {
     std::vector<long long> v;
     auto text = [&](const std::string& s) {
         v.push_back(static_cast<long long>(s.size()));
         for (char c : s) v.push_back(static_cast<unsigned char>(c));
     };
     v.push_back(g.currentMap);
-    for (int e = 0; e < 4; ++e) {
+    for (int e = 0; e < (mapPart ? 4 : 1); ++e) {
         const TrailEntry& t = g.map.trail[static_cast<std::size_t>(e)];
         v.insert(v.end(), {t.x, t.y, t.dir});
     }
     v.insert(v.end(), {g.battleCountdown, g.cameraX, g.cameraY, g.inv.money});
-    v.insert(v.end(), g.map.npcs.begin(), g.map.npcs.end());
+    if (mapPart) v.insert(v.end(), g.map.npcs.begin(), g.map.npcs.end());
     v.insert(v.end(), g.tags.words.begin(), g.tags.words.begin() + 127);
     for (const HeroSlot& h : g.party.slots) {
         v.push_back(h.heroId);

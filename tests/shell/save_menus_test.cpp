@@ -1,6 +1,7 @@
 // The title menu, the save menu and the quick slot keys, played headless in a started game.
 #include <gtest/gtest.h>
 
+#include "build/project.h"
 #include "core/calls.h"
 #include "shell/save_file.h"
 #include "shell/save_fixture.h"
@@ -152,6 +153,38 @@ TEST_F(SlotGame, F3WithoutAQuickSaveChangesNothing) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(mapFrame(g));
     EXPECT_EQ(g.gen[GeneralData::playMinutes], 30);
     EXPECT_EQ(g.inv.money, 3);
+}
+
+struct DemoGame : test::SaveFixture {
+    void SetUp() override {
+        std::vector<std::string> messages;
+        ASSERT_TRUE(build::buildProject(QX_SOURCE_DIR "/games/demo", gameFile, messages));
+        startFile();
+        enterFirstMap(g);
+    }
+    void play(const std::string& keys, int frames) {
+        input(keys);
+        for (int i = 0; i < frames; ++i) ASSERT_TRUE(mapFrame(g));
+    }
+};
+
+TEST_F(DemoGame, F2ThenF3RestoresThePartyExactly) {
+    play("1 hold RIGHT 12\n", 30);
+    g.inv.money = 777;
+    g.tags.words[20] = 0x5A5A;
+    g.script.globals[3] = 42;
+    play("1 tap F2\n", 3);
+    const std::vector<long long> saved = test::savedState(g, false);
+    play("1 hold DOWN 10\n", 24);
+    g.inv.money = 0;
+    g.party.slots[0].name = "Other";
+    g.party.slots[0].stats[stat::hp][stat::cur] = 1;
+    g.tags.words[20] = 0;
+    g.script.globals[3] = 0;
+    ASSERT_NE(test::savedState(g, false), saved);
+    EXPECT_NE(g.map.trail[0].y, saved[2]) << "the leader walked on after the save";
+    play("1 tap F3\n", 3);
+    EXPECT_EQ(test::savedState(g, false), saved);
 }
 
 }  // namespace
