@@ -5,11 +5,29 @@
 #include <fstream>
 #include <iterator>
 
+#include "archive/lump_names.h"
+
 namespace qx::authoring {
 
 std::string upperCase(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+std::string escapedLumpName(const std::string& name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : name) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 32 || c > 126 || c == '\\') {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 std::string lumpNameProblem(const std::string& name) {
@@ -75,6 +93,30 @@ bool Archive::writeFile(const std::string& path, Errors& errors) const {
     return writeWholeFile(path, serialize(), errors);
 }
 
+namespace {
+
+// What can still be made out from `pos` on once the reading has stopped: names up to a NUL (of
+// any length a name could sensibly have) with a size that stays inside the file.
+std::vector<UnseenEntry> entriesFrom(const Bytes& bytes, std::size_t pos) {
+    constexpr std::size_t kLongestName = 255;
+    std::vector<UnseenEntry> found;
+    while (pos < bytes.size()) {
+        std::size_t nul = pos;
+        while (nul < bytes.size() && nul - pos <= kLongestName && bytes[nul] != 0) ++nul;
+        if (nul >= bytes.size() || bytes[nul] != 0 || nul == pos || bytes.size() - (nul + 1) < 4) break;
+        const std::uint8_t* s = bytes.data() + nul + 1;
+        std::uint64_t size = (static_cast<std::uint64_t>(s[0]) << 16) | (static_cast<std::uint64_t>(s[1]) << 24) |
+                             static_cast<std::uint64_t>(s[2]) | (static_cast<std::uint64_t>(s[3]) << 8);
+        std::size_t data = nul + 5;
+        if (size > bytes.size() - data) break;
+        found.push_back({std::string(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(nul)), pos});
+        pos = data + static_cast<std::size_t>(size);
+    }
+    return found;
+}
+
+}  // namespace
+
 ArchiveContents readArchive(const Bytes& bytes) {
     ArchiveContents c;
     std::size_t pos = 0;
@@ -82,12 +124,13 @@ ArchiveContents readArchive(const Bytes& bytes) {
         c.complete = false;
         c.stopOffset = pos;
         c.stopReason = std::move(why);
+        c.unseen = entriesFrom(bytes, pos);
     };
     while (pos < bytes.size()) {
         std::size_t nul = pos;
-        while (nul < bytes.size() && nul - pos < 13 && bytes[nul] != 0) ++nul;
+        while (nul < bytes.size() && nul - pos <= kMaxLumpNameChars && bytes[nul] != 0) ++nul;
         if (nul >= bytes.size() || bytes[nul] != 0) {
-            stop(nul - pos >= 13 ? "lump name longer than 12 characters or not ended" : "entry cut short in its name");
+            stop(nul - pos > kMaxLumpNameChars ? "lump name longer than 12 characters or not ended" : "entry cut short in its name");
             return c;
         }
         std::string name(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(nul));
@@ -95,10 +138,9 @@ ArchiveContents readArchive(const Bytes& bytes) {
             stop("empty lump name");
             return c;
         }
-        // The same names the player refuses when it unpacks; other doubtful names are read and left
-        // to the callers (the lump tool refuses to extract them).
-        if (name[0] == '\\' || name.find(':') != std::string::npos || name.find("..") != std::string::npos) {
-            stop("bad lump name \"" + name + "\"");
+        // Where the player stops unpacking, the reading stops too.
+        if (lumpNameEndsUnpacking(name)) {
+            stop("bad lump name \"" + escapedLumpName(name) + "\"");
             return c;
         }
         if (bytes.size() - (nul + 1) < 4) {

@@ -23,6 +23,8 @@ struct ArchiveEntry {
 // with no "\", "/", ":", "..", control characters, spaces or NUL.
 std::string lumpNameProblem(const std::string& name);
 std::string upperCase(std::string s);
+// A stored name fit for a terminal: control characters, "\\" and bytes above 126 as \xNN.
+std::string escapedLumpName(const std::string& name);
 
 struct Archive {
     std::vector<ArchiveEntry> entries;
@@ -42,14 +44,24 @@ struct ReadEntry {
     Bytes data;
 };
 
+struct UnseenEntry {
+    std::string name;  // as stored; may hold any byte but NUL
+    std::uint64_t offset = 0;
+};
+
 struct ArchiveContents {
     std::vector<ReadEntry> entries;  // every entry read before a stop
     bool complete = true;            // false when reading stopped at a damaged entry
     std::uint64_t stopOffset = 0;    // where it stopped
     std::string stopReason;          // why, empty when complete
+    // The entries from the stop on, as far as they can still be made out: the player never
+    // unpacks them.
+    std::vector<UnseenEntry> unseen;
 };
 
-// Reads every entry; stops at the first bad name, a size running past the end, or a truncated header.
+// Reads every entry as the player unpacks them: stops where the player stops (a name the player
+// refuses, see lumpNameEndsUnpacking), and also at a size running past the end or a truncated
+// header.
 ArchiveContents readArchive(const Bytes& bytes);
 bool readWholeFile(const std::string& path, Bytes& out, Errors& errors);
 bool writeWholeFile(const std::string& path, const Bytes& data, Errors& errors);

@@ -368,6 +368,14 @@ std::vector<std::string> checkGame(const ArchiveContents& contents) {
     Checker k;
     if (!contents.complete)
         k.problems.push_back("archive: damaged at offset " + std::to_string(contents.stopOffset) + ": " + contents.stopReason);
+    if (!contents.unseen.empty()) {
+        std::string names;
+        for (const UnseenEntry& e : contents.unseen)
+            names += (names.empty() ? "" : ", ") + ("\"" + escapedLumpName(e.name) + "\"");
+        k.problems.push_back("archive: the player stops unpacking at offset " + std::to_string(contents.stopOffset) +
+                             " and never sees " + std::to_string(contents.unseen.size()) +
+                             (contents.unseen.size() == 1 ? " lump: " : " lumps: ") + names);
+    }
     for (const auto& e : contents.entries) {
         std::string why = lumpNameProblem(e.name);
         if (!why.empty()) k.problem("lump at offset " + std::to_string(e.offset), why);

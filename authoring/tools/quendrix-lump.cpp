@@ -47,7 +47,7 @@ int runList(const std::string& path) {
     ArchiveContents c;
     if (!load(path, c)) return 1;
     std::printf("%-12s %10s %10s\n", "NAME", "SIZE", "OFFSET");
-    for (const auto& e : c.entries) std::printf("%-12s %10zu %10llu\n", e.name.c_str(), e.data.size(),
+    for (const auto& e : c.entries) std::printf("%-12s %10zu %10llu\n", escapedLumpName(e.name).c_str(), e.data.size(),
                                                 static_cast<unsigned long long>(e.offset));
     if (!c.complete) {
         std::fprintf(stderr, "quendrix-lump: damaged at offset %llu: %s\n",

@@ -18,7 +18,7 @@
 namespace qx {
 namespace {
 
-constexpr int kMaxNameChars = 12;
+constexpr int kMaxNameChars = static_cast<int>(kMaxLumpNameChars);
 constexpr std::size_t kEntryHeadBytes = 18;  // the longest name, its NUL and the size
 
 // Read up to n bytes at `offset`, continuing after interrupted or partial reads; returns the count
@@ -176,17 +176,6 @@ std::span<std::uint8_t> asBytes(std::span<Word> words) {
 }
 
 }  // namespace
-
-bool lumpNameEndsUnpacking(const std::string& name) {
-    if (name.empty() || name.size() > static_cast<std::size_t>(kMaxNameChars)) return true;
-    if (name[0] == '\\') return true;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        auto c = static_cast<unsigned char>(name[i]);
-        if (c == ':' || c == '/' || c < 32 || c == 127) return true;
-        if (c == '.' && i + 1 < name.size() && name[i + 1] == '.') return true;
-    }
-    return false;
-}
 
 void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<std::uint8_t> buffer) {
     unpackLumps(archivePath, nullptr, destPrefix, buffer);

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "archive/lump_names.h"
 #include "words.h"
 
 namespace qx {
@@ -34,10 +35,6 @@ void extractMatchingLumps(const std::string& archivePath, const std::string& pat
 // as stored. "?" is any one character but "."; "*" skips up to the next pattern character (and
 // never past a "."); an empty pattern matches everything.
 bool lumpNameMatches(const std::string& pattern, const std::string& name);
-
-// Whether an entry name (as read, without its NUL) ends the unpacking: empty, starts with "\",
-// holds ":", "..", "/" or a control character, or is longer than 12 characters.
-bool lumpNameEndsUnpacking(const std::string& name);
 
 // lumpBase after the game file has been unpacked into workDir (no trailing "/"):
 // workDir + "/" + the first line of workDir/archinym.lmp when that line has at most 8 characters,

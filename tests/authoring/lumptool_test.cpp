@@ -4,10 +4,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "archive/scratch_dir.h"
+#include "archive/unlump.h"
 #include "lumps/game_file.h"
 #include "lumps/lump_tool.h"
 
@@ -81,20 +84,17 @@ TEST(LumpTool, ExtractNeverWritesOutsideTheDirectory) {
     qx::test::ScratchDir dir;
     fs::create_directory(dir / "out");
     const Bytes bytes = rawArchive({{"GOOD", {1}},
-                                    {"A/B", {2}},
-                                    {"/ABS", {3}},
-                                    {"A\\B", {4}},
-                                    {std::string("X\x01Y"), {5}},
+                                    {"A\\B", {4}},  // read as the player reads it, but not extracted
                                     {"GOOD2", {6}},
-                                    {"..", {7}},  // ends the archive: nothing after it is read
+                                    {"/ABS", {3}},  // ends the archive: nothing after it is read
                                     {"LATE", {8}}});
     Errors errors;
     int written = extractLumps(readArchive(bytes), {}, dir / "out", errors);
     EXPECT_EQ(written, 2);
     EXPECT_EQ(filesUnder(dir.path()), (std::vector<std::string>{"out", "out/GOOD", "out/GOOD2"}));
     EXPECT_FALSE(fs::exists("/ABS"));
-    // One message per refused name and one for the damage.
-    EXPECT_EQ(errors.count(), 5u) << errors.text();
+    // One message for the refused name and one for the damage.
+    EXPECT_EQ(errors.count(), 2u) << errors.text();
     EXPECT_NE(errors.text().find("damaged at offset"), std::string::npos) << errors.text();
 
     // A symbolic link already in the directory is not written through.
@@ -108,6 +108,47 @@ TEST(LumpTool, ExtractNeverWritesOutsideTheDirectory) {
     std::string text;
     kept >> text;
     EXPECT_EQ(text, "keep");
+}
+
+// The tool reads exactly the lumps the player unpacks, and check names those it never will.
+TEST(LumpTool, ReadsAsFarAsThePlayerUnpacks) {
+    struct Case {
+        const char* what;
+        std::string name;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"12 characters", "ABCDEFGH.IJK", false}, {"13 characters", "ABCDEFGHI.JKL", true},
+        {"slash", "A/B", true},                   {"control", std::string("X\x01Y"), true},
+        {"dots", "A..B", true},                   {"colon", "C:X", true},
+        {"backslash first", "\\X", true},        {"backslash inside", "A\\B", false},
+    };
+    for (const Case& c : cases) {
+        qx::test::ScratchDir dir;
+        const Bytes bytes = rawArchive({{"FIRST", {1}}, {c.name, {2}}, {"LAST", {3}}});
+        std::ofstream(dir / "game.rpg", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                 static_cast<std::streamsize>(bytes.size()));
+        fs::create_directory(dir / "out");
+        std::vector<std::uint8_t> buffer(65536);
+        qx::extractAllLumps(dir / "game.rpg", dir / "out" + "/", buffer);
+        std::vector<std::string> unpacked = filesUnder(dir / "out");
+        ArchiveContents contents = readArchive(bytes);
+        std::vector<std::string> listed;
+        for (const auto& e : contents.entries) listed.push_back(e.name);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, unpacked) << c.what;
+        EXPECT_EQ(contents.complete, !c.ends) << c.what;
+        const std::vector<std::string> problems = checkGame(contents);
+        if (c.ends) {
+            EXPECT_EQ(listed, (std::vector<std::string>{"FIRST"})) << c.what;
+            ASSERT_EQ(contents.unseen.size(), 2u) << c.what;
+            EXPECT_EQ(contents.unseen[1].name, "LAST") << c.what;
+            EXPECT_TRUE(hasProblem(problems, "never sees 2 lumps: \"" + escapedLumpName(c.name) + "\", \"LAST\""))
+                << c.what << "\n" << joined(problems);
+        } else {
+            EXPECT_FALSE(hasProblem(problems, "never sees")) << c.what;
+        }
+    }
 }
 
 TEST(LumpTool, ExtractByPatternAndPackInPlayerOrder) {
