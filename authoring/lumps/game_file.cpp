@@ -1,5 +1,7 @@
 #include "lumps/game_file.h"
 
+#include "archive/lump_names.h"
+
 #include <algorithm>
 
 namespace qx::authoring {
@@ -42,6 +44,31 @@ void addMapLumps(Archive& a, const std::string& base, int n, const GameMap& m, E
     a.add(base + ".N" + nn, encodeNpcDefs(m.npcDefs, errors, where + " NPC definitions"), errors);
 }
 
+// Map lumps are named archinym + "." + one letter + the map number (two digits at least), and a
+// lump name has at most 12 characters: a long archinym leaves room for fewer digits. False, with
+// one message naming the maps and the limit, when some map's lumps cannot be named.
+bool mapLumpNamesFit(const std::string& base, std::size_t mapCount, Errors& errors) {
+    const std::size_t extra = 2;  // "." and the letter
+    std::size_t first = mapCount;
+    for (std::size_t n = 0; n < mapCount && first == mapCount; ++n)
+        if (base.size() + extra + mapSuffix(static_cast<int>(n)).size() > kMaxLumpNameChars) first = n;
+    if (first == mapCount) return true;
+    const std::size_t last = mapCount - 1;
+    const std::size_t digits = kMaxLumpNameChars - extra - base.size();
+    std::size_t allowed = 1;
+    for (std::size_t d = 0; d < digits; ++d) allowed *= 10;
+    const std::string sample = base + ".T" + mapSuffix(static_cast<int>(first));
+    const std::size_t needDigits = mapSuffix(static_cast<int>(last)).size();
+    std::string which = first == last ? "map " + std::to_string(first) : "maps " + std::to_string(first) + " to " + std::to_string(last);
+    errors.add(which, "",
+               "lump names such as \"" + sample + "\" would have " + std::to_string(sample.size()) +
+                   " characters, more than the 12 a lump name may have: with the " + std::to_string(base.size()) +
+                   "-character archinym \"" + base + "\" a game has at most " + std::to_string(allowed) + " maps (0 to " +
+                   std::to_string(allowed - 1) + "); " + std::to_string(mapCount) + " maps need an archinym of at most " +
+                   std::to_string(kMaxLumpNameChars - extra - needDigits) + " characters");
+    return false;
+}
+
 template <typename T>
 std::vector<T> orDefault(const std::vector<T>& given, T fallback) {
     return given.empty() ? std::vector<T>{std::move(fallback)} : given;
@@ -60,6 +87,7 @@ Archive GameFile::build(Errors& errors) const {
 
     // Fill in what the player needs and the caller left out.
     const std::vector<GameMap> allMaps = orDefault(maps, defaultMap());
+    if (!mapLumpNamesFit(base, allMaps.size(), errors)) return a;
     const std::vector<Picture> allTilesets = orDefault(tilesets, defaultTileset());
     const std::vector<Picture> allBackdrops = orDefault(backdrops, Picture{});
     std::vector<TileAnimation> allAnims = tileAnimations;

@@ -166,6 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"syntax error", "[[heroes]]", "[[heroes]", "game.toml:11: "}),
     qx::test::NameFromWhat());
 
+TEST_F(BuildProject, TooManyMapsForALongArchinymAreNamed) {
+    manifest.replace(manifest.find("[general]\n"), 10, "[general]\narchinym = \"MOSSBROO\"\n");
+    for (int n = 1; n <= 100; ++n) manifest += "\n[[maps]]\nname = \"Copy" + std::to_string(n) + "\"\nfile = \"maps/town.toml\"\ntileset = \"outside\"\n";
+    EXPECT_FALSE(build());
+    EXPECT_NE(allMessages().find("map 100: lump names such as \"MOSSBROO.T100\" would have 13 characters"), std::string::npos)
+        << allMessages();
+    EXPECT_EQ(messages.size(), 1u) << allMessages();
+}
+
 TEST_F(BuildProject, EveryMistakeIsListed) {
     manifest.replace(manifest.find("startX = 1"), 10, "startX = -1\nsurprise = 1");
     manifest += "\n[[heroes]]\nname = \"Bo\"\ndefaultWeapon = \"Spoon\"\n";

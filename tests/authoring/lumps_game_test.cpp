@@ -80,6 +80,36 @@ TEST(LumpsGame, BuildReportsABadArchinymAndBadRecordsWithTheirNames) {
     EXPECT_NE(e2.text().find("song 40000"), std::string::npos) << e2.text();
 }
 
+// Map lumps are archinym + ".T" + the map number: an 8-character archinym leaves room for two
+// digits, so maps 100 and up are refused with the maps named and the limit given.
+TEST(LumpsGame, MapNumbersThatDoNotFitTheArchinymAreNamed) {
+    struct Case {
+        const char* archinym;
+        std::size_t maps;
+        std::string expected;  // empty: builds
+    };
+    const Case cases[] = {
+        {"ABCDEFGH", 100, ""},
+        {"ABCDEFGH", 101, "map 100: lump names such as \"ABCDEFGH.T100\" would have 13 characters"},
+        {"ABCDEFGH", 103, "maps 100 to 102: lump names such as \"ABCDEFGH.T100\" would have 13 characters, more than the 12 a "
+                          "lump name may have: with the 8-character archinym \"ABCDEFGH\" a game has at most 100 maps (0 to 99); "
+                          "103 maps need an archinym of at most 7 characters"},
+        {"ABCDEFG", 103, ""},
+    };
+    for (const Case& c : cases) {
+        GameFile g(c.archinym);
+        g.maps.assign(c.maps, defaultMap());
+        Errors errors;
+        g.build(errors);
+        if (c.expected.empty()) {
+            EXPECT_TRUE(errors.ok()) << c.archinym << " " << c.maps << "\n" << errors.text();
+        } else {
+            ASSERT_EQ(errors.count(), 1u) << errors.text();
+            EXPECT_NE(errors.text().find(c.expected), std::string::npos) << errors.text();
+        }
+    }
+}
+
 TEST(LumpsGame, PlayerReadsBackGeneralDataMapsAndNpcs) {
     GameFile g("QUEST");
     g.general.startX = 3;
