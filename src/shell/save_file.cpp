@@ -208,28 +208,41 @@ void restorePartB(Game& g, const SaveRecord& b) {
     }
 }
 
-bool readSaveSlot(Game& g, int slot, SaveRecord& a, SaveRecord* b) {
+bool readSaveFile(Game& g, SaveFileImage& image, std::string& error) {
+    image.bytes.clear();
+    // Until the first save in the chosen place, the saves beside the game are read.
+    image.file = resolveName(g.paths.saveFile);
+    if (!fileExists(image.file) && !g.paths.saveFileBeside.empty()) image.file = resolveName(g.paths.saveFileBeside);
+    if (image.file.empty()) return true;
+    bool exists = false;
+    return readWholeFile(image.file, static_cast<std::size_t>(kSaveSlots) * 2 * kSaveRecordBytes, image.bytes, exists,
+                         error);
+}
+
+void slotRecords(const SaveFileImage& image, int slot, SaveRecord& a, SaveRecord* b) {
     a.fill(0);
     if (b != nullptr) b->fill(0);
-    if (slot < 0 || slot >= kSaveSlots) return true;
-    // Until the first save in the chosen place, the saves beside the game are read.
-    std::string file = resolveName(g.paths.saveFile);
-    if (!fileExists(file) && !g.paths.saveFileBeside.empty()) file = resolveName(g.paths.saveFileBeside);
-    std::vector<std::uint8_t> bytes;
-    bool exists = false;
-    std::string error;
-    if (!readWholeFile(file, static_cast<std::size_t>(kSaveSlots) * 2 * kSaveRecordBytes, bytes, exists, error)) {
-        std::cerr << "quendrix: cannot read the saved games in " << file << ": " << error << '\n';
-        return false;
-    }
+    if (slot < 0 || slot >= kSaveSlots) return;
     auto take = [&](SaveRecord& r, int record) {
         const std::size_t start = static_cast<std::size_t>(record) * kSaveRecordBytes;
-        for (std::size_t k = 0; k < static_cast<std::size_t>(kSaveRecordBytes) && start + k < bytes.size(); ++k)
-            setWordByte(r.data(), static_cast<int>(k), bytes[start + k]);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kSaveRecordBytes) && start + k < image.bytes.size(); ++k)
+            setWordByte(r.data(), static_cast<int>(k), image.bytes[start + k]);
     };
     take(a, 2 * slot);
     if (b != nullptr) take(*b, 2 * slot + 1);
-    return true;
+}
+
+bool slotComplete(const SaveFileImage& image, int slot) {
+    return image.bytes.size() >= static_cast<std::size_t>(2 * slot + 2) * kSaveRecordBytes;
+}
+
+bool readSaveSlot(Game& g, int slot, SaveRecord& a, SaveRecord* b) {
+    SaveFileImage image;
+    std::string error;
+    const bool read = readSaveFile(g, image, error);
+    if (!read) std::cerr << "quendrix: cannot read the saved games in " << image.file << ": " << error << '\n';
+    slotRecords(image, slot, a, b);
+    return read;
 }
 
 }  // namespace qx

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "words.h"
 
@@ -85,8 +86,20 @@ bool saveSlotLoadable(Game& g, int slot);
 void quickSave(Game& g);
 void quickLoad(Game& g);
 
-// Reads part A (and part B when b is given) of a slot: what the file does not hold reads as 0.
-// False (records all 0) when the file exists but cannot be read; the reason goes to the terminal.
+// The save file as it stands (at most its five slots), read once for all slots.
+struct SaveFileImage {
+    std::string file;                // the file read (the saves beside the game until the first save elsewhere)
+    std::vector<std::uint8_t> bytes;
+};
+// False with the reason when the file exists but cannot be read; a missing file is an empty image.
+bool readSaveFile(Game& g, SaveFileImage& image, std::string& error);
+// Part A (and part B when b is given) of a slot: what the image does not hold reads as 0.
+void slotRecords(const SaveFileImage& image, int slot, SaveRecord& a, SaveRecord* b);
+// True when the image holds both records of the slot whole.
+bool slotComplete(const SaveFileImage& image, int slot);
+
+// readSaveFile, then slotRecords. False (records all 0) when the file cannot be read; the reason
+// goes to the terminal.
 bool readSaveSlot(Game& g, int slot, SaveRecord& a, SaveRecord* b);
 
 }  // namespace qx

@@ -26,17 +26,18 @@ bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
     auto b = std::make_unique<SaveRecord>();
     fillSaveRecords(g, *a, *b);
 
-    // The other slots come from the file as it is (or from the saves beside the game until the
-    // first save in another place); one that cannot be read is not overwritten.
-    const std::string file = resolveName(g.paths.saveFile);
-    std::string source = file;
-    if (!fileExists(file) && !g.paths.saveFileBeside.empty()) source = resolveName(g.paths.saveFileBeside);
-    std::vector<std::uint8_t> bytes;
-    bool exists = false;
-    if (!readWholeFile(source, static_cast<std::size_t>(kSaveSlots) * 2 * kSaveRecordBytes, bytes, exists, error)) {
-        error = "cannot read " + source + " to keep its other slots: " + error;
+    if (g.paths.saveFile.empty()) {
+        error = "no place for saved games is known";
         return false;
     }
+    // The other slots come from the file as it is (or from the saves beside the game until the
+    // first save in another place); one that cannot be read is not overwritten.
+    SaveFileImage image;
+    if (!readSaveFile(g, image, error)) {
+        error = "cannot read " + image.file + " to keep its other slots: " + error;
+        return false;
+    }
+    std::vector<std::uint8_t>& bytes = image.bytes;
     const std::size_t start = static_cast<std::size_t>(2 * slot) * kSaveRecordBytes;
     if (bytes.size() < start + 2 * kSaveRecordBytes) bytes.resize(start + 2 * kSaveRecordBytes, 0);
     for (int k = 0; k < kSaveRecordBytes; ++k) {
@@ -44,6 +45,7 @@ bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
         bytes[start + kSaveRecordBytes + static_cast<std::size_t>(k)] = wordByte(b->data(), k);
     }
 
+    const std::string file = resolveName(g.paths.saveFile);
     const std::size_t slash = file.find_last_of('/');
     if (slash != std::string::npos && !makeDirectories(file.substr(0, slash), error)) return false;
     return replaceFileSafely(file, bytes, error, failStep);
@@ -63,11 +65,21 @@ void loadGame(Game& g, int slot) {
     // 1.
     reloadGeneralData(g);
     // 2.
+    SaveFileImage image;
+    std::string error;
+    if (!readSaveFile(g, image, error)) {
+        std::cerr << "quendrix: cannot read the saved games in " << image.file << ": " << error << '\n';
+        return;
+    }
     auto a = std::make_unique<SaveRecord>();
     auto b = std::make_unique<SaveRecord>();
-    readSaveSlot(g, slot, *a, b.get());
+    slotRecords(image, slot, *a, b.get());
     const Word version = (*a)[savea::version];
     if (version != kOldSaveVersion && version != kSaveVersion) return;
+    // A slot cut short loads as far as it goes; what is missing reads as 0.
+    if (!slotComplete(image, slot))
+        std::cerr << "quendrix: the saved game in slot " << slot << " of " << image.file
+                  << " is cut short; what is missing is taken as 0\n";
     // 3.-5.
     restorePartA(g, *a);
     // 6., 7.

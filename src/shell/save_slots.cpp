@@ -1,6 +1,7 @@
 // The slot list of the title and save menus: the summary of each used slot and its drawing.
 #include "shell/save_slots.h"
 
+#include <iostream>
 #include <memory>
 
 #include "archive/graphics.h"
@@ -73,11 +74,23 @@ SlotSummary summarise(Game& g, int s, const SaveRecord& a) {
 
 }  // namespace
 
+namespace {
+// The save file read once, its trouble said once on the terminal.
+SaveFileImage readForMenu(Game& g) {
+    SaveFileImage image;
+    std::string error;
+    if (!readSaveFile(g, image, error))
+        std::cerr << "quendrix: cannot read the saved games in " << image.file << ": " << error << '\n';
+    return image;
+}
+}  // namespace
+
 SlotSummaries readSlotSummaries(Game& g) {
     SlotSummaries slots;
+    const SaveFileImage image = readForMenu(g);
     auto a = std::make_unique<SaveRecord>();
     for (int s = 0; s < 4; ++s) {
-        readSaveSlot(g, s, *a, nullptr);
+        slotRecords(image, s, *a, nullptr);
         if ((*a)[savea::version] == kSaveVersion) slots[at(s)] = summarise(g, s, *a);
     }
     return slots;
@@ -85,9 +98,10 @@ SlotSummaries readSlotSummaries(Game& g) {
 
 std::array<bool, 4> usedSaveSlots(Game& g) {
     std::array<bool, 4> used{};
+    const SaveFileImage image = readForMenu(g);
     auto a = std::make_unique<SaveRecord>();
     for (int s = 0; s < 4; ++s) {
-        readSaveSlot(g, s, *a, nullptr);
+        slotRecords(image, s, *a, nullptr);
         used[at(s)] = (*a)[savea::version] == kSaveVersion;
     }
     return used;
