@@ -1,8 +1,11 @@
 // The window backend on SDL2: the displayed page scaled by whole numbers, keys as set-1 scan
 // codes, joysticks as rising readings, and the music pulled by SDL's audio thread.
 #include <SDL.h>
+#include <time.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -62,8 +65,7 @@ public:
             return false;
         }
         SDL_StopTextInput();
-        frequency_ = SDL_GetPerformanceFrequency();
-        start_ = SDL_GetPerformanceCounter();
+        clock_gettime(CLOCK_MONOTONIC, &start_);
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
             joystickUp_ = true;
             for (int i = 0; i < SDL_NumJoysticks() && i < 2; ++i) joysticks_[static_cast<std::size_t>(i)] = SDL_JoystickOpen(i);
@@ -85,6 +87,14 @@ public:
     }
 
     void present(const std::uint8_t* pixels, const std::uint8_t* palette) override {
+        // The same picture again (a still screen, or the present of every refresh wait) is already
+        // in the window: no conversion, no upload.
+        if (shown_ && std::memcmp(pixels, shownPixels_.data(), shownPixels_.size()) == 0 &&
+            std::memcmp(palette, shownPalette_.data(), shownPalette_.size()) == 0)
+            return;
+        std::memcpy(shownPixels_.data(), pixels, shownPixels_.size());
+        std::memcpy(shownPalette_.data(), palette, shownPalette_.size());
+        shown_ = true;
         std::array<std::uint32_t, 256> colours{};
         for (std::size_t n = 0; n < 256; ++n) {
             auto widen = [](std::uint8_t v) -> std::uint32_t {
@@ -97,19 +107,26 @@ public:
         redraw();
     }
 
+    // The monotonic clock of the operating system, from the backend's start.
     std::uint64_t nowMicros() override {
-        const std::uint64_t d = SDL_GetPerformanceCounter() - start_;
-        return d / frequency_ * 1000000u + d % frequency_ * 1000000u / frequency_;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const std::int64_t ns = (static_cast<std::int64_t>(now.tv_sec) - start_.tv_sec) * 1000000000 + (now.tv_nsec - start_.tv_nsec);
+        return ns > 0 ? static_cast<std::uint64_t>(ns) / 1000u : 0;
     }
 
+    // One sleep of the operating system until the absolute time on the same clock: it wakes within
+    // microseconds of the time, without spinning.
     void sleepUntilMicros(std::uint64_t t) override {
         renderWithoutDevice();
-        // Sleep to within 2 ms of the time, then spin: SDL_Delay may overshoot by a millisecond.
-        for (;;) {
-            const std::uint64_t now = nowMicros();
-            if (now >= t) return;
-            const std::uint64_t left = t - now;
-            if (left > 2000) SDL_Delay(static_cast<Uint32>((left - 2000) / 1000));
+        timespec due = start_;
+        due.tv_sec += static_cast<time_t>(t / 1000000u);
+        due.tv_nsec += static_cast<long>(t % 1000000u) * 1000;
+        if (due.tv_nsec >= 1000000000) {
+            due.tv_sec += 1;
+            due.tv_nsec -= 1000000000;
+        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
         }
     }
 
@@ -348,7 +365,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::array<std::uint32_t, kWidth * kHeight> picture_{};
-    std::uint64_t frequency_ = 1, start_ = 0;
+    timespec start_{};
+    std::array<std::uint8_t, kWidth * kHeight> shownPixels_{};  // what the window shows
+    std::array<std::uint8_t, 768> shownPalette_{};
+    bool shown_ = false;
     std::array<SDL_Joystick*, 2> joysticks_{};
     SDL_AudioDeviceID audio_ = 0;
     AudioSource* source_ = nullptr;
