@@ -29,11 +29,18 @@ protected:
     Game* g = nullptr;
     std::unique_ptr<BattleState> b;
 
-    void enemy(int n, const Words& w) { s.writeRecordWords(".dt1", enemydef::kBytes, n, w); }
-    void attack(int n, const Words& w) { s.writeRecordWords(".dt6", attackdef::kBytes, n, w); }
-    void formation(int n, const Words& w) { s.writeRecordWords(".for", formationdef::kBytes, n, w); }
-    void heroDef(int n, const Words& w) { s.writeRecordWords(".dt0", herodef::kBytes, n, w); }
-    void item(int n, const Words& w) { s.writeRecordWords(".itm", itemdef::kBytes, n, w); }
+    // Each writer replaces the whole record: words not given are 0.
+    void record(const std::string& ext, int bytes, int n, const Words& w) {
+        Words all;
+        for (int i = 0; i < bytes / 2; ++i) all.push_back({i, 0});
+        all.insert(all.end(), w.begin(), w.end());
+        s.writeRecordWords(ext, bytes, n, all);
+    }
+    void enemy(int n, const Words& w) { record(".dt1", enemydef::kBytes, n, w); }
+    void attack(int n, const Words& w) { record(".dt6", attackdef::kBytes, n, w); }
+    void formation(int n, const Words& w) { record(".for", formationdef::kBytes, n, w); }
+    void heroDef(int n, const Words& w) { record(".dt0", herodef::kBytes, n, w); }
+    void item(int n, const Words& w) { record(".itm", itemdef::kBytes, n, w); }
 
     // A headless game over the scratch lumps; the input script plays from frame 0.
     void start(const std::string& script = "", std::int64_t frames = 2000) {

@@ -1,0 +1,231 @@
+#include "battle/fixture.h"
+
+#include "battle/animation.h"
+#include "battle/inflict.h"
+#include "battle/targeting.h"
+
+namespace qx {
+namespace {
+
+using testing::BattleFixture;
+using testing::enemyWords;
+using testing::flagWords;
+using testing::Words;
+using testing::operator+;
+
+// Two imps (combatants 4 and 5) with an attack of their own for each mode: 1 normal, 2
+// desperate, 3 alone.
+class Decisions : public BattleFixture {
+protected:
+    void SetUp() override {
+        for (int a = 0; a < 4; ++a) attack(a, {{attackdef::targetClass, targetclass::foes}, {attackdef::mpCost, a == 2 ? 50 : 0}});
+        formation(0, {{0, 1}, {1, 10}, {2, 10}, {4, 1}, {5, 60}, {6, 10}});
+        start();
+        putHero(0, 1, 100);
+        putHero(1, 1, 100);
+    }
+    void imps(const Words& more) {
+        enemy(0, enemyWords("Imp", 100, Words{{enemydef::normalAttacks, 1}, {enemydef::desperateAttacks + 2, 2}, {enemydef::aloneAttacks + 4, 3}} + more));
+        setUp(0);
+    }
+    int decide(int e) {
+        b->f(e).isReady = 1;
+        b->f(e).readyMeter = 1000;
+        enemyDecides(*g, *b, e);
+        return b->f(e).queuedAttack;
+    }
+};
+
+TEST_F(Decisions, TheModeChoosesTheSlots) {
+    imps({});
+    EXPECT_EQ(decide(4), 1);
+    EXPECT_EQ(b->f(4).isReady, 0);
+    EXPECT_EQ(b->f(4).readyMeter, 0);
+    EXPECT_TRUE(battle::isHero(b->f(4).targetList[0]));
+    b->f(4).cur(0) = 10;  // below a fifth of 100
+    EXPECT_EQ(decide(4), 2);
+    b->f(5).cur(0) = 0;
+    b->s(5).shown = 0;
+    EXPECT_EQ(decide(4), 0);  // alone, but the alone attack costs 50 MP it has not got
+    b->f(4).cur(1) = 60;
+    EXPECT_EQ(decide(4), 3);
+}
+
+TEST_F(Decisions, AloneWithoutAloneAttacksFallsBackToDesperate) {
+    enemy(0, enemyWords("Imp", 100, {{enemydef::normalAttacks, 1}, {enemydef::desperateAttacks, 2}}));
+    setUp(0);
+    b->f(5).cur(0) = 0;
+    b->s(5).shown = 0;
+    EXPECT_EQ(decide(4), 1);
+    b->f(4).cur(0) = 19;
+    EXPECT_EQ(decide(4), 2);
+}
+
+TEST_F(Decisions, AnEnemyWithoutAttacksStaysReadyUnlessItGivesUp) {
+    imps({{enemydef::normalAttacks, 0}, {enemydef::desperateAttacks + 2, 0}, {enemydef::aloneAttacks + 4, 0}});
+    EXPECT_EQ(decide(4), 0);
+    EXPECT_EQ(b->f(4).isReady, 1);
+    EXPECT_EQ(b->decidingEnemy, -1);
+    b->f(4).flags[combat::givesUpWhenPoor / 16] = 1 << (combat::givesUpWhenPoor % 16);
+    EXPECT_EQ(decide(4), 0);
+    EXPECT_EQ(b->f(4).isReady, 0);
+    EXPECT_EQ(b->f(4).readyMeter, 0);
+}
+
+TEST_F(Decisions, NegativeSlotsNeverCountAsAttacks) {
+    imps({{enemydef::normalAttacks, -3}, {enemydef::desperateAttacks + 2, 0}, {enemydef::aloneAttacks + 4, 0}});
+    EXPECT_EQ(decide(4), 0);  // a damaged record must not draw forever
+}
+
+TEST_F(Decisions, AloneCallInFillsTheFreeSlots) {
+    imps({{enemydef::spawnWhenAlone, 1}, {enemydef::spawnCount, 2}});
+    b->f(5).cur(0) = 0;
+    b->s(5).shown = 0;
+    b->formationEnemy(1) = 0;
+    decide(4);
+    EXPECT_EQ(b->formationEnemy(1), 1);
+    EXPECT_EQ(b->formationEnemy(2), 1);
+    EXPECT_EQ(b->f(6).hp(), 100);
+    EXPECT_EQ(b->s(6).shown, 1);
+}
+
+TEST_F(Decisions, PickersByClass) {
+    imps({});
+    AttackDef a{};
+    auto one = [&](int cls, int who) {
+        a[attackdef::targetClass] = static_cast<Word>(cls);
+        pickOneTarget(*g, *b, who, a);
+        return b->f(who).targetList[0];
+    };
+    auto all = [&](int cls, int who) {
+        a[attackdef::targetClass] = static_cast<Word>(cls);
+        pickAllTargets(*g, *b, who, a);
+        std::vector<int> v;
+        for (int t : b->f(who).targetList)
+            if (t >= 0) v.push_back(t);
+        return v;
+    };
+    EXPECT_EQ(one(targetclass::self, 4), 4);
+    EXPECT_EQ(one(targetclass::lastHurtBy, 4), -1);  // nobody hurt it yet
+    b->f(4).lastHurtBy = 1;
+    EXPECT_EQ(one(targetclass::lastHurtBy, 4), 1);
+    EXPECT_EQ(one(targetclass::alliesNotSelf, 4), 5);
+    EXPECT_EQ(all(targetclass::foes, 4), (std::vector<int>{0, 1}));
+    EXPECT_EQ(all(targetclass::foes, 0), (std::vector<int>{4, 5}));
+    EXPECT_EQ(all(targetclass::alliesNotSelf, 0), (std::vector<int>{1}));
+    b->f(5).flags[combat::hiddenFromEnemies / 16] = 1 << (combat::hiddenFromEnemies % 16);
+    EXPECT_EQ(all(targetclass::allies, 4), (std::vector<int>{4}));
+    b->f(5).cur(0) = 0;  // the only other ally is down: the single picker gives up
+    EXPECT_EQ(one(targetclass::alliesNotSelf, 4), -1);
+}
+
+TEST_F(Decisions, TargetSettingTwoTakesAllAboutOneTimeInThree) {
+    imps({});
+    AttackDef a{};
+    a[attackdef::targetSetting] = targetsetting::oneOrAll;
+    int widened = 0;
+    for (int i = 0; i < 300; ++i) {
+        chooseTargets(*g, *b, 4, a);
+        widened += b->f(4).targetList[1] >= 0 ? 1 : 0;
+    }
+    EXPECT_GT(widened, 60);
+    EXPECT_LT(widened, 140);
+}
+
+// ---- Animation programs --------------------------------------------------------------------
+
+class Programs : public Decisions {
+protected:
+    int countCode(int code) {
+        int n = 0;
+        const auto& p = b->anim.program;
+        static constexpr int kLength[16] = {1, 0, 6, 5, 0, 2, 2, 3, 6, 1, 2, 3, 0, 2, 2, 4};
+        for (int at = 0; at < b->anim.length && p[static_cast<std::size_t>(at)] != anim::end;
+             at += kLength[p[static_cast<std::size_t>(at)]])
+            n += p[static_cast<std::size_t>(at)] == code ? 1 : 0;
+        return n;
+    }
+    // Hero 0 builds attack 0 against both imps.
+    void build(const Words& words, std::vector<int> targets = {4, 5}) {
+        attack(0, words);
+        b->currentAttack = 0;
+        b->attacker = 0;
+        b->f(0).targetList.fill(-1);
+        for (std::size_t i = 0; i < targets.size(); ++i) b->f(0).targetList[i] = targets[i];
+        buildAnimation(*g, *b);
+    }
+    void playOut() {
+        for (int f = 0; f < 2000 && b->currentAttack >= 0; ++f) {
+            playAnimation(*g, *b);
+            for (int i = 0; i < 25; ++i) {  // the movement of the frame, without the drawing
+                BattleSprite& s = b->s(i);
+                auto step = [](int& pos, int& steps, int speed) {
+                    if (steps) pos += speed * (steps > 0 ? 1 : -1), steps -= steps > 0 ? 1 : -1;
+                };
+                step(s.x, s.stepsX, s.speedX), step(s.y, s.stepsY, s.speedY), step(s.z, s.stepsZ, s.speedZ);
+            }
+        }
+    }
+};
+
+TEST_F(Programs, EveryAnimationInflictsOncePerTargetAndHit) {
+    imps({});
+    b->f(0).cur(11) = 0;
+    for (int shape = 0; shape <= 10; ++shape) {
+        for (int mover = 0; mover <= 8; ++mover) {
+            SCOPED_TRACE("attack animation " + std::to_string(shape) + ", attacker animation " + std::to_string(mover));
+            build({{attackdef::attackAnimation, shape}, {attackdef::attackerAnimation, mover}, {attackdef::hits, 2}});
+            EXPECT_EQ(b->animPrepared, 1);
+            EXPECT_EQ(countCode(anim::inflict), 4);
+        }
+    }
+    build({{attackdef::attackAnimation, 4}, {attackdef::hits, 1}}, {4});
+    EXPECT_EQ(countCode(anim::show), 8 + 1);  // one target: eight pictures converge (and the weapon shows)
+}
+
+TEST_F(Programs, NoHitsPaysNoCost) {
+    imps({});
+    b->f(0).cur(11) = 0;
+    b->f(0).cur(1) = 10;
+    build({{attackdef::attackAnimation, 0}, {attackdef::hits, 0}, {attackdef::mpCost, 4}, {attackdef::hpCost, 1}});
+    EXPECT_EQ(countCode(anim::inflict), 0);
+    playOut();
+    EXPECT_EQ(b->currentAttack, -1);
+    EXPECT_EQ(b->f(0).cur(1), 10);
+    EXPECT_EQ(b->f(0).cur(0), 100);
+}
+
+TEST_F(Programs, HpCostAtEveryHitAndMpCostOnce) {
+    enemy(0, enemyWords("Imp", 1000));
+    formation(0, {{0, 1}, {1, 10}, {2, 10}, {4, 1}, {5, 60}, {6, 10}, {8, 1}, {9, 110}, {10, 10}});
+    setUp(0);
+    b->f(0).cur(11) = 0;
+    b->f(0).cur(1) = 10;
+    build({{attackdef::attackAnimation, 10}, {attackdef::hits, 1}, {attackdef::mpCost, 4}, {attackdef::hpCost, 1},
+           {attackdef::aimStyle, 3}},
+          {4, 5, 6});
+    playOut();
+    EXPECT_EQ(b->f(0).cur(0), 97);
+    EXPECT_EQ(b->f(0).cur(1), 6);
+}
+
+TEST_F(Programs, ManyHitsNeverOverrunTheProgram) {
+    imps({});
+    b->f(0).cur(11) = 32767;
+    build({{attackdef::attackAnimation, 5}, {attackdef::hits, 30000}}, {4, 5});
+    EXPECT_LE(b->anim.length, battle::kProgramWords);
+    EXPECT_GT(countCode(anim::inflict), 0);
+}
+
+TEST_F(Programs, AnAttackOnTargetsNoLongerShownIsDropped) {
+    imps({});
+    b->s(4).shown = 0;
+    b->s(5).shown = 0;
+    b->f(0).pendingLevelMp = 2;
+    build({{attackdef::attackAnimation, 0}, {attackdef::hits, 1}});
+    EXPECT_EQ(b->currentAttack, -1);
+    EXPECT_EQ(b->f(0).pendingLevelMp, 0);
+}
+
+}  // namespace
+}  // namespace qx
