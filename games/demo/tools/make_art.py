@@ -533,6 +533,47 @@ def make_title():
                             c.rect(x0, y0 + yy, scale, 1, P(GOLD, 13 - (gy * scale + yy) // 6))
     c.save(os.path.join(DEMO, "pictures", "title.png"))
 
+# ---------------------------------------------------------------- the painting in the house
+
+def make_painting():
+    """Old Fairweather's painting of the pond at night, shown behind the text box that describes it."""
+    import math
+    rnd = random.Random(7)
+    c = Canvas(320, 200, 0)
+    for y in range(200):  # the night sky, dithered from black to deep blue
+        for x in range(320):
+            v = y / 110.0 * 6 + (0.5 if (x + y) % 2 else 0)
+            c.set(x, y, P(1, max(1, min(8, int(1 + v)))))
+    for _ in range(90):
+        c.set(rnd.randrange(320), rnd.randrange(100), P(0, 15))
+    for y in range(24, 52):  # the moon
+        for x in range(236, 264):
+            if (x - 250) ** 2 + (y - 38) ** 2 < 170:
+                c.set(x, y, P(GOLD, 14 if (x - 246) ** 2 + (y - 34) ** 2 > 30 else 15))
+    for x in range(320):  # the far shore
+        h = 104 + int(6 * math.sin(x / 30.0)) + int(3 * math.sin(x / 9.0))
+        for y in range(h, 120):
+            c.set(x, y, P(GRASS, 2 if (x + y) % 5 else 3))
+    for y in range(120, 200):  # the pond, with the moon's path on it
+        for x in range(320):
+            shade = 3 + (y - 120) // 20 + (1 if (x * 7 + y * 3) % 13 == 0 else 0)
+            if abs(x - 250) < (y - 120) // 3 + 6 and (x + y) % 3 != 0:
+                shade = 11 + (x + y) % 3
+            c.set(x, y, P(WATER, min(13, shade)))
+    for x in range(0, 320, 23):  # reeds along the near edge
+        for y in range(176, 200):
+            if (y + x) % 4 != 0:
+                c.set(x + (200 - y) // 8, y, P(LEAF, 4 + (y % 3)))
+    for x in range(320):  # the frame
+        for t in range(4):
+            c.set(x, t, P(WOOD, 9 - t))
+            c.set(x, 199 - t, P(WOOD, 6 + t))
+    for y in range(200):
+        for t in range(4):
+            c.set(t, y, P(WOOD, 9 - t))
+            c.set(319 - t, y, P(WOOD, 6 + t))
+    c.save(os.path.join(DEMO, "pictures", "painting.png"))
+
 # ---------------------------------------------------------------- figures
 
 # Walking figures, 20 x 20, drawn from letters: o outline, s skin, S skin shade, h hair, H hair shade,
@@ -784,10 +825,21 @@ def make_sprites():
         "guard": colours_for((12, 5), (12, 9), (1, 5)),
         "child": colours_for((14, 10), (13, 9)),
         "keeper": colours_for((6, 4), (3, 8)),
+        "greeter": colours_for((11, 9), (6, 10)),
+        "traveller": colours_for((7, 6), (11, 7), (11, 4)),
+        "fisher": colours_for((12, 9), (9, 7), (9, 4)),
     }
     for name, col in npcs.items():
         walkabout(col).save(os.path.join(out, name + "_walk.png"))
     Canvas(160, 20).save(os.path.join(out, "blank_walk.png"))  # an invisible NPC that reads the sign
+    painting = Canvas(160, 20)  # the small framed painting on the house's wall, the same in all 8 frames
+    for f in range(8):
+        ox = f * 20
+        painting.rect(ox + 3, 3, 14, 12, P(WOOD, 8))
+        painting.rect(ox + 4, 4, 12, 5, P(1, 4))
+        painting.rect(ox + 4, 9, 12, 5, P(WATER, 6))
+        painting.set(ox + 13, 5, P(GOLD, 14))
+    painting.save(os.path.join(out, "painting_walk.png"))
     slime(34, 3).save(os.path.join(out, "slime.png"))
     slime(50, 5).save(os.path.join(out, "big_slime.png"))
     slash_frames().save(os.path.join(out, "slash.png"))
@@ -798,5 +850,6 @@ if __name__ == "__main__":
     save_palette()
     make_tileset()
     make_title()
+    make_painting()
     make_sprites()
     print("demo pictures written")
