@@ -206,6 +206,12 @@ bool directoryWritable(const std::string& dir) {
     return ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
+bool fileWritableOrAbsent(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return true;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 bool makeDirectories(const std::string& dir, std::string& error) {
     if (dir.empty()) return true;
     std::string partial;

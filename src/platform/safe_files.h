@@ -32,6 +32,9 @@ bool replaceFileSafely(const std::string& path, const std::vector<std::uint8_t>&
 // True when new files can be made in the directory (the effective user may write and enter it).
 bool directoryWritable(const std::string& dir);
 
+// False when the file exists and the effective user may not write it (it is write-protected).
+bool fileWritableOrAbsent(const std::string& path);
+
 // Makes the directory and its parents (new ones with mode 0700); false with the reason when it
 // cannot be made or a non-directory stands in its place.
 bool makeDirectories(const std::string& dir, std::string& error);

@@ -46,6 +46,11 @@ bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
     }
 
     const std::string file = resolveName(g.paths.saveFile);
+    // A save file the player made read-only stays as it is.
+    if (!fileWritableOrAbsent(file)) {
+        error = file + " is write-protected";
+        return false;
+    }
     const std::size_t slash = file.find_last_of('/');
     if (slash != std::string::npos && !makeDirectories(file.substr(0, slash), error)) return false;
     return replaceFileSafely(file, bytes, error, failStep);

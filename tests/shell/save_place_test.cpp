@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 constexpr int kCannotDropRoot = 77;
 
-// In the child: saves slot 1 with some money, starts afresh, loads it. The exit status says which
+// In the child: saves slot 1 with some money, starts afresh, loads it; then a save over the file
+// made read-only must fail. The exit status says which
 // step went wrong (0 when none did).
 int saveAndLoadAsUser(Game& g, const std::string& gameFile) {
     StartOptions opts;
@@ -40,6 +41,12 @@ int saveAndLoadAsUser(Game& g, const std::string& gameFile) {
     if (!usedSaveSlots(g)[1]) return 3;
     loadGame(g, 1);
     if (g.inv.money != 321) return 4;
+    // A save file made read-only is left alone.
+    ::chmod(g.paths.saveFile.c_str(), 0444);
+    g.inv.money = 5;
+    if (saveGame(g, 1)) return 5;
+    loadGame(g, 1);
+    if (g.inv.money != 321) return 6;
     finishCleanExit(g);
     return 0;
 }
