@@ -1,9 +1,12 @@
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "support/scenario.h"
 #include "tools/error_screen.h"
 #include "world/fixture.h"
 #include "world/map_load.h"
+#include "world/walkabouts.h"
 
 namespace qx {
 namespace {
@@ -222,6 +225,32 @@ TEST_F(MapLoadFixture, LayersWhoseSizeDoesNotFitAreRefused) {
         EXPECT_EQ(mapHeight(*g), c.refused ? 3 : c.h);
         hg.reset();
     }
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A missing palette lump: the party's walkabouts report it for every hero they load, as the
+// loader reports each call; the map's 36 NPC definitions report it once a load, or the player
+// would dismiss 36 error screens on entering every map.
+TEST_F(MapLoadFixture, MissingSpritePalettesAreReportedOnceAMapLoadAndOnceAHero) {
+    std::filesystem::remove(s.lump(".pal"));
+    start("1 tap A\n3 tap A\n5 tap A\n7 tap A\n");
+    ::testing::internal::CaptureStderr();
+    loadNpcSprites(*g);
+    const std::string npcs = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(npcs, "quendrix: 16-color palletes missing from " + s.lump("")), 1) << npcs;
+    for (int slot : {0, 2}) {
+        g->party.slots[static_cast<std::size_t>(slot)].heroId = 1;
+        g->party.slots[static_cast<std::size_t>(slot)].stats[stat::picture][stat::max] = -1;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(loadPartyWalkabouts(*g), 2);
+    const std::string heroes = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(heroes, "16-color palletes missing"), 2) << heroes;
 }
 
 TEST_F(MapLoadFixture, MissingFoeMapLeavesNoFoeMap) {
