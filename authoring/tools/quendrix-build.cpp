@@ -7,11 +7,15 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: quendrix-build PROJECT_DIR -o GAME.RPG\n"
+    "       quendrix-build --help | --version\n"
+    "Reads PROJECT_DIR/game.toml (or game.json) with its pictures, maps and songs and writes one game file.\n"
+    "Nothing is written when the project has mistakes; all of them are listed.\n"
+    "Exit status: 0 written, 1 mistakes found, 2 bad command line. See docs/authoring.md.\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: quendrix-build PROJECT_DIR -o GAME.RPG\n"
-                 "Reads PROJECT_DIR/game.toml (or game.json) with its pictures, maps and songs and writes one game file.\n"
-                 "Nothing is written when the project has mistakes; all of them are listed.\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -22,7 +26,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "-o" && i + 1 < argc) output = argv[++i];
-        else if (a == "-h" || a == "--help") return usage(), 0;
+        else if (a == "-h" || a == "--help") return std::fputs(kUsage, stdout), 0;
+        else if (a == "--version") return std::printf("quendrix-build %s\n", QX_VERSION), 0;
         else if (!a.empty() && a[0] == '-') return usage();
         else if (project.empty()) project = a;
         else return usage();

@@ -16,6 +16,7 @@ constexpr const char* kUsage =
     "       quendrix-lump extract GAME.RPG [PATTERN...] -d DIR\n"
     "       quendrix-lump pack DIR -o GAME.RPG\n"
     "       quendrix-lump check GAME.RPG\n"
+    "       quendrix-lump --help | --version\n"
     "\n"
     "list     names, sizes and offsets of the lumps\n"
     "extract  write all lumps, or those matching the patterns (? and *), into DIR\n"
@@ -128,6 +129,10 @@ int main(int argc, char** argv) {
     if (args.empty()) return usageError("no command");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::printf("%s", kUsage);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        std::printf("quendrix-lump %s\n", QX_VERSION);
         return 0;
     }
     std::string cmd = args[0];

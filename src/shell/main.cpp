@@ -23,7 +23,10 @@ void printUsage(std::ostream& out) {
         << qx::runOptionsHelp()
         << "\nKeys in a window:\n"
            "  Alt+Enter             fullscreen on or off (neither key reaches the game)\n"
-           "  F12                   a screenshot, next to the game file (or into --screenshot-dir)\n";
+           "  F12                   a screenshot, next to the game file (or into --screenshot-dir)\n"
+           "\nExit status: 0 after the clean exit, 1 when the game cannot be played or an output cannot be\n"
+           "written, 2 for a bad command line. docs/running.md tells how to drive the player from scripts\n"
+           "and tests: the input file format, frames (78 ms each), screenshots and exit statuses.\n";
 }
 
 std::string joinArguments(const std::vector<std::string>& rest) {

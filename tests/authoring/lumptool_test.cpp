@@ -65,9 +65,9 @@ struct ToolRun {
     std::string out;
 };
 
-ToolRun runTool(const std::string& args) {
+ToolRun runTool(const std::string& args, const std::string& tool = QX_LUMP_TOOL) {
     ToolRun r;
-    std::string cmd = std::string(QX_LUMP_TOOL) + " " + args + " 2>&1";
+    std::string cmd = tool + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -304,6 +304,18 @@ TEST(LumpTool, CommandLine) {
         ToolRun r = runTool(cmd + dir.path());
         EXPECT_EQ(r.status, 1) << cmd << r.out;
         EXPECT_NE(r.out.find(dir.path() + ": cannot be read"), std::string::npos) << r.out;
+    }
+}
+
+// Both tools answer --version as the player does, and --help on standard output.
+TEST(LumpTool, ToolsTellTheirVersion) {
+    for (const auto& [tool, name] : {std::pair<std::string, std::string>{QX_LUMP_TOOL, "quendrix-lump"}, {QX_BUILD_TOOL, "quendrix-build"}}) {
+        ToolRun version = runTool("--version", tool);
+        EXPECT_EQ(version.status, 0) << name;
+        EXPECT_EQ(version.out, name + " " + QX_VERSION + "\n");
+        ToolRun help = runTool("--help", tool);
+        EXPECT_EQ(help.status, 0) << name;
+        EXPECT_NE(help.out.find("usage: " + name), std::string::npos) << help.out;
     }
 }
 
