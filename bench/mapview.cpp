@@ -6,6 +6,8 @@
 
 #include "core/game.h"
 #include "world/map_view.h"
+#include "world/npcs.h"
+#include "world/party.h"
 
 namespace {
 
@@ -88,4 +90,37 @@ void BM_TileLayerPasses(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TileLayerPasses);
+}  // namespace
+
+namespace {
+// The same busy frame with every NPC walking: wanderers, pacers, turners and chasers at speeds
+// 2, 4 and 10, the NPC movement of the map frame (steps, walls, collisions with each other and
+// the leader) before the drawing. Goal: within 2 times BM_MapFrame. The NPCs are put back where
+// they started every 100 frames, so that they stay on screen as in BM_MapFrame.
+void BM_MapFrameNpcsWalking(benchmark::State& state) {
+    auto g = makeBusyMap();
+    static constexpr int kSpeeds[3] = {2, 4, 10};
+    for (int d = 0; d < qx::kDrawableNpcDefinitions; ++d) {
+        Word* def = g->map.npcDefs.data() + d * qx::npcdef::kWords;
+        def[qx::npcdef::moveType] = static_cast<Word>(1 + d % 7);
+        def[qx::npcdef::speed] = static_cast<Word>(kSpeeds[d % 3]);
+        def[qx::npcdef::textBox] = 1;
+    }
+    g->box.speaker = -1;
+    g->gen[qx::GeneralData::cameraMode] = -1;  // the camera stays on the crowd
+    qx::seedRandom(g->rng, 1);
+    const auto start = g->map.npcs;
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame == 100) {
+            frame = 0;
+            g->map.npcs = start;
+        }
+        qx::heroStep(*g);
+        qx::moveNpcs(*g);
+        qx::drawMapView(*g, 1);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MapFrameNpcsWalking);
 }  // namespace

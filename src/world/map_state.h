@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "words.h"
+#include "world/npc_crowd.h"
 #include "world/walkabout_cache.h"
 
 namespace qx {
@@ -97,6 +98,7 @@ struct MapState {
     EncounterState encounter;
     VehicleRide ride;
     WalkaboutFrameCache frameCache;      // decoded walkabout frames (not game state)
+    NpcDestinations npcDestinations;     // where the NPCs are heading, during their movement (not game state)
 };
 
 }  // namespace qx

@@ -4,6 +4,7 @@
 
 #include "core/game.h"
 #include "world/map_load.h"
+#include "world/npc_crowd.h"
 #include "world/npcs.h"
 #include "world/passability.h"
 #include "world/vehicles.h"
@@ -12,8 +13,30 @@ namespace qx {
 
 namespace {
 
+// Transition bits during which the vehicle NPC stays put: boarding, leaving, the walk to the
+// dismount point.
+constexpr int kRidingTransitions = (1 << veh::boarding) | (1 << veh::leaving) | (1 << veh::walkToDismount);
+
 namespace move {
 constexpr int stand = 0, wander = 1, pace = 2, rightTurns = 3, leftTurns = 4, randomTurns = 5, chase = 6, avoid = 7;
+}
+
+// What every NPC of one frame reads: the walls and the last position on the map.
+struct NpcFrame {
+    PassLayer pass;
+    int maxX = 0, maxY = 0;
+};
+
+// The instances moved here are always 0..299, so their fields are read directly.
+Word field(const Game& g, int i, int f) { return g.map.npcs[static_cast<std::size_t>(npc::at(f, i))]; }
+void setField(Game& g, int i, int f, int v) { g.map.npcs[static_cast<std::size_t>(npc::at(f, i))] = wrapWord(v); }
+bool moving(const Game& g, int i) { return field(g, i, npc::xStep) != 0 || field(g, i, npc::yStep) != 0; }
+TilePos destinationOf(const Game& g, int i) {
+    return destinationTile(field(g, i, npc::x), field(g, i, npc::y), field(g, i, npc::xStep), field(g, i, npc::yStep));
+}
+// A definition number may be anything the lump holds: outside the table it reads as zeros.
+int defWord(const Game& g, int d, int f) {
+    return d >= 0 && d < kNpcDefinitions ? g.map.npcDefs[static_cast<std::size_t>(d * npcdef::kWords + f)] : 0;
 }
 
 bool suspended(const Game& g, int bit) { return g.gen.bit(GeneralData::suspendBits, bit) != 0; }
@@ -21,17 +44,17 @@ int chance(Game& g, int percent) { return randomInt(g.rng, 100) < percent; }
 
 bool nearLeader(const Game& g, int i) {
     const TrailEntry& lead = g.map.trail[0];
-    return std::abs(npcField(g, i, npc::x) - lead.x) <= kTileSize && std::abs(npcField(g, i, npc::y) - lead.y) <= kTileSize;
+    return std::abs(field(g, i, npc::x) - lead.x) <= kTileSize && std::abs(field(g, i, npc::y) - lead.y) <= kTileSize;
 }
 
 // After a refused step, by movement type.
 void turnNpc(Game& g, int i, int moveType) {
-    const int dir = npcField(g, i, npc::dir);
+    const int dir = field(g, i, npc::dir);
     switch (moveType) {
-        case move::pace: setNpcField(g, i, npc::dir, loopVar(dir, 0, 3, 2)); break;
-        case move::rightTurns: setNpcField(g, i, npc::dir, loopVar(dir, 0, 3, 1)); break;
-        case move::leftTurns: setNpcField(g, i, npc::dir, loopVar(dir, 0, 3, -1)); break;
-        case move::randomTurns: setNpcField(g, i, npc::dir, randomInt(g.rng, 4)); break;
+        case move::pace: setField(g, i, npc::dir, loopVar(dir, 0, 3, 2)); break;
+        case move::rightTurns: setField(g, i, npc::dir, loopVar(dir, 0, 3, 1)); break;
+        case move::leftTurns: setField(g, i, npc::dir, loopVar(dir, 0, 3, -1)); break;
+        case move::randomTurns: setField(g, i, npc::dir, randomInt(g.rng, 4)); break;
         default: break;
     }
 }
@@ -41,10 +64,10 @@ int chaseDirection(Game& g, int i, int moveType) {
     const TrailEntry& lead = g.map.trail[0];
     int dir;
     if (chance(g, 50)) {
-        const int x = npcField(g, i, npc::x);
+        const int x = field(g, i, npc::x);
         dir = lead.x < x ? 3 : lead.x > x ? 1 : randomInt(g.rng, 4);
     } else {
-        const int y = npcField(g, i, npc::y);
+        const int y = field(g, i, npc::y);
         dir = lead.y < y ? 0 : lead.y > y ? 2 : randomInt(g.rng, 4);
     }
     return moveType == move::avoid ? loopVar(dir, 0, 3, 2) : dir;
@@ -55,18 +78,18 @@ void chooseStep(Game& g, int i, int moveType) {
         case move::wander:
             if (chance(g, nearLeader(g, i) ? 5 : 25)) {
                 const int dir = randomInt(g.rng, 4);
-                setNpcField(g, i, npc::dir, dir);
+                setField(g, i, npc::dir, dir);
                 startNpcStepIn(g, i, dir);
             }
             break;
         case move::pace:
         case move::rightTurns:
         case move::leftTurns:
-        case move::randomTurns: startNpcStepIn(g, i, npcField(g, i, npc::dir)); break;
+        case move::randomTurns: startNpcStepIn(g, i, field(g, i, npc::dir)); break;
         case move::chase:
         case move::avoid: {
             const int dir = chaseDirection(g, i, moveType);
-            setNpcField(g, i, npc::dir, dir);
+            setField(g, i, npc::dir, dir);
             startNpcStepIn(g, i, dir);
             break;
         }
@@ -76,57 +99,54 @@ void chooseStep(Game& g, int i, int moveType) {
 
 // Walls on either side of the edge the step crosses; the neighbours are not wrapped (outside the
 // map nothing stops the step: the edge crop does). True when the step was refused.
-bool npcWallRefuses(Game& g, int i) {
-    const int tx = tileOf(npcField(g, i, npc::x)), ty = tileOf(npcField(g, i, npc::y));
-    const int xs = npcField(g, i, npc::xStep), ys = npcField(g, i, npc::yStep);
-    const int cur = passByte(g, tx, ty);
-    if (ys > 0 && ((cur & passbit::north) || (passByte(g, tx, ty - 1) & passbit::south))) {
-        setNpcField(g, i, npc::yStep, 0);
+bool npcWallRefuses(Game& g, const NpcFrame& f, int i) {
+    const int tx = tileOf(field(g, i, npc::x)), ty = tileOf(field(g, i, npc::y));
+    const int xs = field(g, i, npc::xStep), ys = field(g, i, npc::yStep);
+    const int cur = f.pass.at(tx, ty);
+    if (ys > 0 && ((cur & passbit::north) || (f.pass.at(tx, ty - 1) & passbit::south))) {
+        setField(g, i, npc::yStep, 0);
         return true;
     }
-    if (ys < 0 && ((cur & passbit::south) || (passByte(g, tx, ty + 1) & passbit::north))) {
-        setNpcField(g, i, npc::yStep, 0);
+    if (ys < 0 && ((cur & passbit::south) || (f.pass.at(tx, ty + 1) & passbit::north))) {
+        setField(g, i, npc::yStep, 0);
         return true;
     }
-    if (xs > 0 && ((cur & passbit::west) || (passByte(g, tx - 1, ty) & passbit::east))) {
-        setNpcField(g, i, npc::xStep, 0);
+    if (xs > 0 && ((cur & passbit::west) || (f.pass.at(tx - 1, ty) & passbit::east))) {
+        setField(g, i, npc::xStep, 0);
         return true;
     }
-    if (xs < 0 && ((cur & passbit::east) || (passByte(g, tx + 1, ty) & passbit::west))) {
-        setNpcField(g, i, npc::xStep, 0);
+    if (xs < 0 && ((cur & passbit::east) || (f.pass.at(tx + 1, ty) & passbit::west))) {
+        setField(g, i, npc::xStep, 0);
         return true;
     }
     return false;
 }
 
 void stopNpc(Game& g, int i) {
-    setNpcField(g, i, npc::xStep, 0);
-    setNpcField(g, i, npc::yStep, 0);
+    setField(g, i, npc::xStep, 0);
+    setField(g, i, npc::yStep, 0);
 }
 
 // Other NPCs and the party. True when the NPC step ends here for this frame.
 bool npcObstructed(Game& g, int i, int activation, int moveType) {
-    const TilePos dest = npcDestinationTile(g, i);
-    for (int j = 0; j < npc::kInstances; ++j) {
-        if (j == i || npcField(g, j, npc::def) <= 0) continue;
-        if (npcDestinationTile(g, j) == dest) {
-            stopNpc(g, i);
-            turnNpc(g, i, moveType);
-            return true;
-        }
+    const TilePos dest = destinationOf(g, i);
+    if (destinationTaken(g, g.map.npcDestinations, dest, i)) {
+        stopNpc(g, i);
+        turnNpc(g, i, moveType);
+        return true;
     }
     if (activation >= 2) return false;
     const TrailEntry& lead = g.map.trail[0];
     const HeroMotion& lm = g.map.motion[0];
     if (dest == destinationTile(lead.x, lead.y, lm.xStep, lm.yStep)) {
         stopNpc(g, i);
-        if (npcField(g, i, npc::frame) == 3) {
+        if (field(g, i, npc::frame) == 3) {
             turnNpc(g, i, moveType);
             return true;
         }
     }
-    const int dx = npcField(g, i, npc::x) - clampValue(npcField(g, i, npc::xStep), -kTileSize, kTileSize);
-    const int dy = npcField(g, i, npc::y) - clampValue(npcField(g, i, npc::yStep), -kTileSize, kTileSize);
+    const int dx = field(g, i, npc::x) - clampValue(field(g, i, npc::xStep), -kTileSize, kTileSize);
+    const int dy = field(g, i, npc::y) - clampValue(field(g, i, npc::yStep), -kTileSize, kTileSize);
     if (dx == lead.x && dy == lead.y) stopNpc(g, i);
     return false;
 }
@@ -137,80 +157,99 @@ void moveBySpeed(Game& g, int i, int speed) {
         stopNpc(g, i);
         return;
     }
-    const int xs = npcField(g, i, npc::xStep), ys = npcField(g, i, npc::yStep);
+    const int xs = field(g, i, npc::xStep), ys = field(g, i, npc::yStep);
     if (xs > 0) {
-        setNpcField(g, i, npc::xStep, xs - speed);
-        setNpcField(g, i, npc::x, npcField(g, i, npc::x) - speed);
+        setField(g, i, npc::xStep, xs - speed);
+        setField(g, i, npc::x, field(g, i, npc::x) - speed);
     } else if (xs < 0) {
-        setNpcField(g, i, npc::xStep, xs + speed);
-        setNpcField(g, i, npc::x, npcField(g, i, npc::x) + speed);
+        setField(g, i, npc::xStep, xs + speed);
+        setField(g, i, npc::x, field(g, i, npc::x) + speed);
     }
     if (ys > 0) {
-        setNpcField(g, i, npc::yStep, ys - speed);
-        setNpcField(g, i, npc::y, npcField(g, i, npc::y) - speed);
+        setField(g, i, npc::yStep, ys - speed);
+        setField(g, i, npc::y, field(g, i, npc::y) - speed);
     } else if (ys < 0) {
-        setNpcField(g, i, npc::yStep, ys + speed);
-        setNpcField(g, i, npc::y, npcField(g, i, npc::y) + speed);
+        setField(g, i, npc::yStep, ys + speed);
+        setField(g, i, npc::y, field(g, i, npc::y) + speed);
     }
 }
 
 // NPCs never leave the map, whatever its edge mode.
-void cropToMap(Game& g, int i, int moveType) {
-    const int maxX = mapWidth(g) * kTileSize - kTileSize, maxY = mapHeight(g) * kTileSize - kTileSize;
-    auto crop = [&](int field, int stepField, int max) {
-        const int v = npcField(g, i, field);
+void cropToMap(Game& g, const NpcFrame& f, int i, int moveType) {
+    const int maxX = f.maxX, maxY = f.maxY;
+    auto crop = [&](int posField, int stepField, int max) {
+        const int v = field(g, i, posField);
         if (v >= 0 && v <= max) return;
-        setNpcField(g, i, field, v < 0 ? 0 : larger(max, 0));
-        setNpcField(g, i, stepField, 0);
+        setField(g, i, posField, v < 0 ? 0 : larger(max, 0));
+        setField(g, i, stepField, 0);
         turnNpc(g, i, moveType);
     };
     crop(npc::x, npc::xStep, maxX);
     crop(npc::y, npc::yStep, maxY);
 }
 
-void npcStep(Game& g, int i) {
-    const int d = npcField(g, i, npc::def) - 1;
-    const int moveType = npcDefWord(g, d, npcdef::moveType);
-    const int activation = npcDefWord(g, d, npcdef::activation);
-    setNpcField(g, i, npc::frame, loopVar(npcField(g, i, npc::frame), 0, 3, 1));
-    if (stepStarting(npcField(g, i, npc::xStep)) || stepStarting(npcField(g, i, npc::yStep))) {
-        if (!suspended(g, suspend::npcWalls) && npcWallRefuses(g, i)) {
+// One frame of instance i's step. True when it touched the leader (the NPC table may have changed).
+bool npcStep(Game& g, const NpcFrame& f, int i) {
+    const int d = field(g, i, npc::def) - 1;
+    const int moveType = defWord(g, d, npcdef::moveType);
+    const int activation = defWord(g, d, npcdef::activation);
+    setField(g, i, npc::frame, loopVar(field(g, i, npc::frame), 0, 3, 1));
+    if (stepStarting(field(g, i, npc::xStep)) || stepStarting(field(g, i, npc::yStep))) {
+        if (!suspended(g, suspend::npcWalls) && npcWallRefuses(g, f, i)) {
             turnNpc(g, i, moveType);
-            return;
+            return false;
         }
-        if (!suspended(g, suspend::obstruction) && npcObstructed(g, i, activation, moveType)) return;
+        if (!suspended(g, suspend::obstruction) && npcObstructed(g, i, activation, moveType)) return false;
     }
     // Speed 3 stands for 10 (the map load replaces it only in the definitions that can be drawn).
-    moveBySpeed(g, i, vehicleSpeed(npcDefWord(g, d, npcdef::speed)));
-    cropToMap(g, i, moveType);
-    if (activation == 1 && g.textBoxShowing == 0 && nearLeader(g, i))
-        useNpc(g, npcUseTouch, npcField(g, i, npc::x), npcField(g, i, npc::y));
+    moveBySpeed(g, i, vehicleSpeed(defWord(g, d, npcdef::speed)));
+    cropToMap(g, f, i, moveType);
+    if (activation == 1 && g.textBoxShowing == 0 && nearLeader(g, i)) {
+        useNpc(g, npcUseTouch, field(g, i, npc::x), field(g, i, npc::y));
+        return true;
+    }
+    return false;
+}
+
+// Instance i's frame: ride along as the vehicle, or choose a step and take it. True when the NPC
+// table may have changed under the movement (the NPC touched the leader).
+bool moveNpc(Game& g, const NpcFrame& f, int i) {
+    const MapState& m = g.map;
+    if (ridingVehicle(g) && m.vehicle[veh::npc] == i && (m.vehicle[veh::transition] & kRidingTransitions) == 0) {
+        // The vehicle being ridden goes where the leader goes.
+        setField(g, i, npc::x, m.trail[0].x);
+        setField(g, i, npc::y, m.trail[0].y);
+        setField(g, i, npc::dir, m.trail[0].dir);
+        setField(g, i, npc::frame, m.motion[0].frame);
+        return false;
+    }
+    const int d = field(g, i, npc::def) - 1;
+    const int moveType = defWord(g, d, npcdef::moveType);
+    if (!suspended(g, suspend::npcs) && defWord(g, d, npcdef::speed) > 0 && moveType > 0 && i != g.box.speaker &&
+        !moving(g, i))
+        chooseStep(g, i, moveType);
+    return moving(g, i) && npcStep(g, f, i);
 }
 
 }  // namespace
 
 void moveNpcs(Game& g) {
-    MapState& m = g.map;
-    const bool riding = ridingVehicle(g);
-    const int transition = m.vehicle[veh::transition];
+    NpcDestinations& crowd = g.map.npcDestinations;
+    countNpcDestinations(g, crowd);
+    auto frame = [&g] { return NpcFrame{passLayer(g), mapWidth(g) * kTileSize - kTileSize, mapHeight(g) * kTileSize - kTileSize}; };
+    NpcFrame f = frame();
     for (int i = 0; i < npc::kInstances; ++i) {
-        const int def = npcField(g, i, npc::def);
-        if (def <= 0) continue;
-        if (riding && m.vehicle[veh::npc] == i && (transition & 0x31) == 0) {
-            // The vehicle being ridden goes where the leader goes.
-            setNpcField(g, i, npc::x, m.trail[0].x);
-            setNpcField(g, i, npc::y, m.trail[0].y);
-            setNpcField(g, i, npc::dir, m.trail[0].dir);
-            setNpcField(g, i, npc::frame, m.motion[0].frame);
-            continue;
+        if (field(g, i, npc::def) <= 0) continue;
+        // Out of the count while it moves, back in with its new destination.
+        uncountNpc(crowd, i);
+        if (moveNpc(g, f, i)) {  // a touch: the NPCs (or even the map) may have changed under us
+            countNpcDestinations(g, crowd);
+            f = frame();
+        } else {
+            countNpc(g, crowd, i);
         }
-        const int d = def - 1;
-        const int moveType = npcDefWord(g, d, npcdef::moveType);
-        if (!suspended(g, suspend::npcs) && npcDefWord(g, d, npcdef::speed) > 0 && moveType > 0 && i != g.box.speaker &&
-            !npcMoving(g, i))
-            chooseStep(g, i, moveType);
-        if (npcMoving(g, i)) npcStep(g, i);
     }
+    clearNpcDestinations(crowd);
 }
 
 }  // namespace qx

@@ -62,10 +62,6 @@ void startNpcStepIn(Game& g, int i, int dir) {
     }
 }
 
-TilePos destinationTile(int x, int y, int xStep, int yStep) {
-    return {tileOf(x - clampValue(xStep, -kTileSize, kTileSize)), tileOf(y - clampValue(yStep, -kTileSize, kTileSize))};
-}
-
 TilePos npcDestinationTile(const Game& g, int i) {
     return destinationTile(npcField(g, i, npc::x), npcField(g, i, npc::y), npcField(g, i, npc::xStep),
                            npcField(g, i, npc::yStep));

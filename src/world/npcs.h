@@ -1,6 +1,9 @@
 // NPCs on the current map: presence, movement by their movement types, and activation.
 #pragma once
 
+#include "words.h"
+#include "world/passability.h"
+
 namespace qx {
 
 struct Game;
@@ -31,7 +34,9 @@ struct TilePos {
     int x = 0, y = 0;
     bool operator==(const TilePos&) const = default;
 };
-TilePos destinationTile(int x, int y, int xStep, int yStep);
+inline TilePos destinationTile(int x, int y, int xStep, int yStep) {
+    return {tileOf(x - clampValue(xStep, -kTileSize, kTileSize)), tileOf(y - clampValue(yStep, -kTileSize, kTileSize))};
+}
 TilePos npcDestinationTile(const Game& g, int i);
 
 // Hides (def = 0) every instance whose appear conditions fail or whose one-time mark is set.

@@ -19,14 +19,12 @@ bool layerReadable(const Game& g) {
 }
 }  // namespace
 
-int tileOf(int px) { return px >= 0 ? px / kTileSize : -((-px + kTileSize - 1) / kTileSize); }
-
-int passByte(const Game& g, int tx, int ty) {
-    if (!layerReadable(g)) return 0;
-    int w = mapWidth(g), h = mapHeight(g);
-    if (tx < 0 || ty < 0 || tx >= w || ty >= h) return 0;
-    return wordByte(g.map.pass.data(), 4 + ty * w + tx);
+PassLayer passLayer(const Game& g) {
+    if (!layerReadable(g)) return {};
+    return {g.map.pass.data(), mapWidth(g), mapHeight(g)};
 }
+
+int passByte(const Game& g, int tx, int ty) { return passLayer(g).at(tx, ty); }
 
 int passByteWrapped(const Game& g, int tx, int ty) {
     if (!layerReadable(g)) return 0;

@@ -45,7 +45,9 @@ TEST_F(Npcs, ARefusedStepTurnsByMovementType) {
         startNpcStepIn(g, 0, 0);
         frames(g, 1);
         EXPECT_EQ(ny(0), 100) << c.moveType;
-        if (c.moveType != kWander) EXPECT_EQ(npcField(g, 0, npc::dir), c.wantDir) << c.moveType;
+        if (c.moveType != kWander) {
+            EXPECT_EQ(npcField(g, 0, npc::dir), c.wantDir) << c.moveType;
+        }
     }
 }
 
@@ -145,7 +147,9 @@ TEST_F(Npcs, TheUseKeyReachesOneTileAheadWithinFifteenPixels) {
         walkingInput(g);
         EXPECT_EQ(readTag(g, 1007), c.used) << c.dx << "," << c.dy;
         EXPECT_EQ(g.box.speaker, c.used ? 0 : -1);
-        if (c.used) EXPECT_EQ(npcField(g, 0, npc::dir), 0);  // turned to face the leader
+        if (c.used) {
+            EXPECT_EQ(npcField(g, 0, npc::dir), 0);  // turned to face the leader
+        }
     }
 }
 
