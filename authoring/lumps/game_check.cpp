@@ -1,5 +1,6 @@
 // The checks of a whole game file: lumps well-formed, the lumps the player needs present,
 // and references between records in range.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -268,6 +269,35 @@ void checkMaps(Checker& k, int maxMap, int startMap, int startX, int startY) {
     }
 }
 
+// "Instead" jumps that can lead round in a circle (every condition able to hold at once): the player
+// stops after 100 jumps and shows the box reached then, which is never what the author meant. A box
+// that jumps to itself is simply shown. Each circle is reported once, at its lowest box.
+void checkInsteadLoops(Checker& k, int boxes) {
+    const Bytes* say = k.lump("SAY");
+    if (!say) return;
+    auto target = [&](int b) {  // the box b jumps to, or -1
+        auto w = [&](int j) { return getWord(*say, static_cast<std::size_t>(400 * b + 305 + 2 * j)); };
+        const int to = w(1);
+        return w(0) != 0 && w(0) != 1 && to > 0 && to < boxes && to != b ? to : -1;
+    };
+    for (int b = 0; b < boxes; ++b) {
+        std::vector<int> chain = {b};
+        for (int next = target(b); next >= 0 && static_cast<int>(chain.size()) <= boxes; next = target(next)) {
+            if (next == b) {
+                if (*std::min_element(chain.begin(), chain.end()) != b) break;
+                std::string path;
+                for (int c : chain) path += std::to_string(c) + " -> ";
+                k.problem("text box " + std::to_string(b),
+                          "instead jumps go round in a circle: " + path + std::to_string(b) +
+                              " (the player stops after 100 jumps)");
+                break;
+            }
+            if (std::find(chain.begin(), chain.end(), next) != chain.end()) break;  // a circle further on
+            chain.push_back(next);
+        }
+    }
+}
+
 void checkRecords(Checker& k) {
     const int items = k.records("ITM", 200), attacks = k.records("DT6", 80), boxes = k.records("SAY", 400);
     const int heroes = k.records("DT0", 636), enemies = k.records("DT1", 320), formations = k.records("FOR", 80);
@@ -413,6 +443,7 @@ std::vector<std::string> checkGame(const ArchiveContents& contents) {
         else k.problem("general data", "maxMap " + std::to_string(maxMap) + " is negative");
     }
     checkRecords(k);
+    checkInsteadLoops(k, k.records("SAY", 400));
     return k.problems;
 }
 

@@ -242,6 +242,12 @@ TEST(LumpTool, CheckFindsEachKindOfProblem) {
              g.textBoxes.resize(1); g.textBoxes[0].followCondition = -1; g.textBoxes[0].followUp = 2; }, nullptr},
         {"text box 0: insteadTarget names script 7", [](GameFile& g) {
              g.textBoxes.resize(1); g.textBoxes[0].insteadCondition = 5; g.textBoxes[0].insteadTarget = -7; }, nullptr},
+        {"text box 1: instead jumps go round in a circle: 1 -> 3 -> 2 -> 1", [](GameFile& g) {
+             g.textBoxes.resize(5);
+             for (auto [from, to] : {std::pair{1, 3}, {3, 2}, {2, 1}, {4, 4}}) {
+                 g.textBoxes[static_cast<std::size_t>(from)].insteadCondition = 9;
+                 g.textBoxes[static_cast<std::size_t>(from)].insteadTarget = to;
+             } }, nullptr},
         {"formation 0: enemy 1 names enemy 1", [](GameFile& g) { g.formations.resize(1); g.formations[0].slots[0].enemy = 2; }, nullptr},
         {"map 0: music names song 2, which does not exist", [](GameFile& g) { g.maps = {defaultMap()}; g.maps[0].header.music = 3; }, nullptr},
         {"general data: titleMusic names song 0", [](GameFile& g) { g.general.titleMusic = 1; }, nullptr},
@@ -265,6 +271,29 @@ TEST(LumpTool, CheckFindsEachKindOfProblem) {
     Bytes cut = defaultArchive().serialize();
     cut.resize(cut.size() - 1);
     EXPECT_TRUE(hasProblem(checkGame(readArchive(cut)), "archive: damaged at offset"));
+}
+
+// One report for a circle of instead jumps, none for a box that jumps to itself, a chain that ends,
+// or jumps whose condition can never hold.
+TEST(LumpTool, InsteadCirclesAreReportedOnce) {
+    GameFile g("LOOP");
+    g.textBoxes.resize(9);
+    auto jump = [&](int from, int to, int condition) {
+        g.textBoxes[static_cast<std::size_t>(from)].insteadCondition = condition;
+        g.textBoxes[static_cast<std::size_t>(from)].insteadTarget = to;
+    };
+    jump(2, 5, -1), jump(5, 2, 7);  // a circle
+    jump(1, 2, -1);                 // runs into it
+    jump(3, 3, -1);                 // itself
+    jump(4, 6, -1), jump(6, 8, 9);  // a chain that ends
+    jump(7, 8, 1), jump(8, 7, -1);  // 1 never holds
+    Errors errors;
+    Archive a = g.build(errors);
+    ASSERT_TRUE(errors.ok()) << errors.text();
+    std::vector<std::string> circles;
+    for (const std::string& p : checkGame(readArchive(a.serialize())))
+        if (p.find("circle") != std::string::npos) circles.push_back(p);
+    EXPECT_EQ(circles, (std::vector<std::string>{"text box 2: instead jumps go round in a circle: 2 -> 5 -> 2 (the player stops after 100 jumps)"}));
 }
 
 TEST(LumpTool, CommandLine) {
