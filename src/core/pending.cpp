@@ -5,7 +5,5 @@
 
 namespace qx {
 
-void runShopMenu(Game&, int) {}
-bool runInnPrompt(Game&, int) { return false; }
 
 }  // namespace qx

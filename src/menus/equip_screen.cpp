@@ -18,33 +18,6 @@ constexpr int kSlotEntries = 5, kRemove = 5, kExit = 6;
 constexpr int kLastItemEntry = 197;
 constexpr int kShownCandidates = 18;
 
-int entryId(const Game& g, int e) { return static_cast<UWord>(g.inv.stack(e)) & 0xFF; }
-int entryCount(const Game& g, int e) { return static_cast<UWord>(g.inv.stack(e)) >> 8; }
-
-std::string itemName(Game& g, int id) {
-    ItemDef def;
-    readItemDef(g, id - 1, def);
-    std::string s;
-    for (int i = 0; i < clampValue(def[itemdef::nameLength], 0, 8); ++i)
-        s += static_cast<char>(clampValue(def[static_cast<std::size_t>(itemdef::name + i)], 0, 255));
-    return s;
-}
-
-// Whether getItem would find a place for one more of the item.
-bool roomFor(const Game& g, int id) {
-    for (int e = 0; e <= kLastItemEntry; ++e) {
-        if (g.inv.stack(e) == 0) return true;
-        if (entryId(g, e) == id && entryCount(g, e) < 99) return true;
-    }
-    return false;
-}
-
-// Whether taking one of the item out of the inventory empties an entry (loseItem takes from the first).
-bool takingEmptiesAnEntry(const Game& g, int id) {
-    for (int e = 0; e <= Inventory::kLast; ++e)
-        if (entryId(g, e) == id && entryCount(g, e) > 0) return entryCount(g, e) == 1 && e <= kLastItemEntry;
-    return false;
-}
 
 // Takes off what the equipment slot holds and, when replacement is above 0, puts that on instead.
 // With no room in the inventory for what comes off it stays on: false, and a message for the player.
@@ -52,12 +25,12 @@ bool changeEquipment(Game& g, int slot, int equipSlot, int replacement, MenuMess
     HeroSlot& h = g.party.slots[static_cast<std::size_t>(slot)];
     const int old = h.equipment[static_cast<std::size_t>(equipSlot)];
     const bool keepsOld = old == 0 || (equipSlot == 0 && old == h.stats[stat::defaultWeapon][stat::cur]);
-    if (keepsOld || roomFor(g, old)) {
+    if (keepsOld || inventoryHasRoomFor(g, old)) {
         unequipItem(g, slot, equipSlot);
         if (replacement > 0) equipItem(g, replacement, slot, equipSlot);
         return true;
     }
-    if (replacement > 0 && replacement != old && takingEmptiesAnEntry(g, replacement)) {
+    if (replacement > 0 && replacement != old && takingOneEmptiesAnEntry(g, replacement)) {
         // The new item's entry makes the room: the old one is put away once the new one is on.
         unequipItem(g, slot, equipSlot);
         equipItem(g, replacement, slot, equipSlot);
@@ -95,7 +68,7 @@ struct EquipScreen {
         std::vector<int> coded;
         const int heroDef = hero().heroId - 1;
         for (int e = 0; e <= kLastItemEntry; ++e) {
-            const int id = entryId(g, e);
+            const int id = entryItem(g, e);
             if (id == 0) continue;
             ItemDef def;
             readItemDef(g, id - 1, def);
@@ -133,7 +106,7 @@ struct EquipScreen {
     void computePreview() {
         ItemDef now, next;
         readItemDef(g, hero().equipment[static_cast<std::size_t>(cursor)] - 1, now);
-        readItemDef(g, entryId(g, candidateEntry()) - 1, next);
+        readItemDef(g, entryItem(g, candidateEntry()) - 1, next);
         for (int s = 0; s < 12; ++s)
             preview[static_cast<std::size_t>(s)] = next[static_cast<std::size_t>(itemdef::statBonus + s)] - now[static_cast<std::size_t>(itemdef::statBonus + s)];
     }
@@ -191,7 +164,7 @@ struct EquipScreen {
             computePreview();
         }
         if (fired(g, ctl::Use)) {
-            changeEquipment(g, slot, cursor, entryId(g, candidateEntry()), message);
+            changeEquipment(g, slot, cursor, entryItem(g, candidateEntry()), message);
             stopPicking();
             rebuild();
         }

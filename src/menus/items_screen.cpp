@@ -19,8 +19,7 @@ namespace {
 constexpr int kFirstShown = -3, kLastShown = 197;
 constexpr int kDone = -3, kAutosort = -2, kTrash = -1, kNothingHeld = -4;
 
-int entryId(const Game& g, int e) { return static_cast<UWord>(g.inv.stack(e)) & 0xFF; }
-bool holdsItem(const Game& g, int e) { return e >= 0 && e <= Inventory::kLast && entryId(g, e) != 0; }
+bool holdsItem(const Game& g, int e) { return e >= 0 && e <= Inventory::kLast && entryItem(g, e) != 0; }
 std::uint8_t& flagsOf(ItemFlags& f, int e) { return f[static_cast<std::size_t>(e + 3)]; }
 int column(int e) { return e - 3 * static_cast<int>(std::floor(e / 3.0)); }
 
@@ -70,7 +69,7 @@ struct ItemsScreen {
             info = (keep ? "Cannot Discard " : "Discard ") + g.inv.label(held) + (keep ? "!" : "");
         } else if (holdsItem(g, cursor)) {
             ItemDef def;
-            readItemDef(g, entryId(g, cursor) - 1, def);
+            readItemDef(g, entryItem(g, cursor) - 1, def);
             info = description(def);
         } else {
             info.clear();
@@ -81,7 +80,7 @@ struct ItemsScreen {
     bool startUse() {
         if (!usable(cursor) || !holdsItem(g, cursor)) return true;
         ItemDef def;
-        readItemDef(g, entryId(g, cursor) - 1, def);
+        readItemDef(g, entryItem(g, cursor) - 1, def);
         const int fieldUse = def[itemdef::fieldUse];
         target = FieldTarget{};
         target.fallen = (flagsOf(flags, cursor) & itemflag::fallen) != 0;
@@ -109,7 +108,7 @@ struct ItemsScreen {
 
     void useOnTarget() {
         ItemDef def;
-        readItemDef(g, entryId(g, cursor) - 1, def);
+        readItemDef(g, entryItem(g, cursor) - 1, def);
         const int spell = def[itemdef::teachesSpell];
         if (spell > 0 && !teachSpell(g, target.slot, spell)) return;
         const int fieldUse = def[itemdef::fieldUse];
@@ -222,7 +221,7 @@ ItemFlags buildItemFlags(Game& g) {
     for (int e = 0; e <= Inventory::kLast; ++e) {
         if (!holdsItem(g, e)) continue;
         ItemDef def;
-        readItemDef(g, entryId(g, e) - 1, def);
+        readItemDef(g, entryItem(g, e) - 1, def);
         std::uint8_t f = 0;
         if (def[itemdef::teachesSpell] > 0 || def[itemdef::fieldUse] != 0) f |= itemflag::usable;
         if (def[itemdef::fieldUse] > 0) {

@@ -1,6 +1,7 @@
 #include "menus/menu_common.h"
 
 #include "core/game.h"
+#include "menus/items.h"
 #include "menus/widgets.h"
 #include "world/walkabout_cache.h"
 #include "world/walkabouts.h"
@@ -36,6 +37,36 @@ int visibleIndex(const Game& g, int slot) {
 void drawPartyWalkabout(Game& g, int k, int frame, int x, int y, int page) {
     if (k < 0 || k > 3) return;
     drawWalkaboutFrame(g.pf, g.map.frameCache, g.spritePalettes.data(), 5 * k, frame & 7, k, x, y, page);
+}
+
+namespace {
+constexpr int kLastItemEntry = 197;
+}  // namespace
+
+int entryItem(const Game& g, int e) { return static_cast<UWord>(g.inv.stack(e)) & 0xFF; }
+int entryItemCount(const Game& g, int e) { return static_cast<UWord>(g.inv.stack(e)) >> 8; }
+
+std::string itemName(Game& g, int id) {
+    ItemDef def;
+    readItemDef(g, id - 1, def);
+    std::string s;
+    for (int i = 0; i < clampValue(def[itemdef::nameLength], 0, 8); ++i)
+        s += static_cast<char>(clampValue(def[static_cast<std::size_t>(itemdef::name + i)], 0, 255));
+    return s;
+}
+
+bool inventoryHasRoomFor(const Game& g, int id) {
+    for (int e = 0; e <= kLastItemEntry; ++e) {
+        if (g.inv.stack(e) == 0) return true;
+        if (entryItem(g, e) == id && entryItemCount(g, e) < 99) return true;
+    }
+    return false;
+}
+
+bool takingOneEmptiesAnEntry(const Game& g, int id) {
+    for (int e = 0; e <= Inventory::kLast; ++e)
+        if (entryItem(g, e) == id && entryItemCount(g, e) > 0) return entryItemCount(g, e) == 1 && e <= kLastItemEntry;
+    return false;
 }
 
 std::string numberText(std::int64_t n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }

@@ -32,6 +32,17 @@ int visibleIndex(const Game& g, int slot);
 // True when party slot s (0..40) holds a hero.
 bool slotOccupied(const Game& g, int s);
 
+// The item id and the count of inventory entry e.
+int entryItem(const Game& g, int e);
+int entryItemCount(const Game& g, int e);
+// The name of item id (definition + 1), as its record holds it.
+std::string itemName(Game& g, int id);
+// Whether getItem would find a place for one more of the item.
+bool inventoryHasRoomFor(const Game& g, int id);
+// Whether taking one of the item out of the inventory (from the first entry holding it, as
+// loseItem does) empties an entry that getItem could fill again.
+bool takingOneEmptiesAnEntry(const Game& g, int id);
+
 // A number as the screens print it: a leading space for zero and above, "-" below.
 std::string numberText(std::int64_t n);
 // The stat-names entry of each stat 0..11.

@@ -63,9 +63,6 @@ void redrawMapBackdrop(Game& g) {
     duplicatePage(pf, g.drawPage, 3);
 }
 
-namespace {
-
-// Reloads the sprites the save-slot menu drew over: the party's and the map's NPC definitions'.
 void saveFromMenu(Game& g) {
     redrawMapBackdrop(g);
     int cursor = 0;
@@ -74,6 +71,8 @@ void saveFromMenu(Game& g) {
     loadPartyWalkabouts(g);
     loadNpcSprites(g);
 }
+
+namespace {
 
 // Runs the command under the cursor. Returns the text box an item asked for (0 for none).
 int runCommand(Game& g, int code) {

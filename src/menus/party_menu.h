@@ -25,6 +25,10 @@ std::string partyMenuLabel(const Game& g, int code);
 // to the backdrop page.
 void redrawMapBackdrop(Game& g);
 
+// The save-slot menu and saving into the slot chosen; then the sprites it drew over (the party's
+// and the map's NPC definitions') are loaded again.
+void saveFromMenu(Game& g);
+
 void runStatusScreen(Game& g, int slot);
 void runOrderScreen(Game& g, bool teamMode);
 // Builds the map in miniature on screen; any key leaves it.
