@@ -6,6 +6,7 @@
 #include "shell/save_file.h"
 #include "shell/save_fixture.h"
 #include "shell/save_slots.h"
+#include "world/map_load.h"
 
 namespace qx {
 namespace {
@@ -185,6 +186,16 @@ TEST_F(DemoGame, F2ThenF3RestoresThePartyExactly) {
     EXPECT_NE(g.map.trail[0].y, saved[2]) << "the leader walked on after the save";
     play("1 tap F3\n", 3);
     EXPECT_EQ(test::savedState(g, false), saved);
+}
+
+TEST_F(DemoGame, TheJournalInTheHouseSaves) {
+    // The leader beside the table in the Fairweather house, facing the journal on it.
+    g.currentMap = 1;
+    g.map.trail[0] = {12 * 20, 6 * 20, 0, 1};
+    freeMapLayers(g);
+    loadMap(g);
+    play("2 tap SPACE\n14 tap SPACE\n24 tap SPACE\n", 40);
+    EXPECT_TRUE(usedSaveSlots(g)[0]);
 }
 
 }  // namespace
