@@ -53,6 +53,7 @@ void readSections(BuildContext& c, FieldReader& top) {
     readShops(c, top);
     readVehicles(c, top);
     readMaps(c, top);
+    readScripts(c, top);
     top.finish();
 }
 

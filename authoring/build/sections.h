@@ -28,5 +28,6 @@ void readTextBoxes(BuildContext& c, FieldReader& top);
 void readPictures(BuildContext& c, FieldReader& top);  // [[tilesets]], [[backdrops]]
 void readSongs(BuildContext& c, FieldReader& top);
 void readMaps(BuildContext& c, FieldReader& top);
+void readScripts(BuildContext& c, FieldReader& top);  // [scripts]
 
 }  // namespace qx::build

@@ -64,9 +64,14 @@ struct Reader {
 Bytes encodeScriptFile(const ScriptFile& script) {
     std::vector<int> code;
     emit(script.root, code);
+    const std::size_t nameBytes = (script.name.size() + 1) / 2 * 2;
     Bytes b;
-    putWord(b, 4);
+    putWord(b, static_cast<int>(8 + nameBytes));
     putWord(b, script.locals);
+    putWord(b, script.params);
+    putWord(b, static_cast<int>(script.name.size()));
+    b.insert(b.end(), script.name.begin(), script.name.end());
+    if (script.name.size() % 2 != 0) b.push_back(0);
     for (int w : code) putWord(b, w);
     return b;
 }
@@ -82,6 +87,13 @@ bool decodeScriptFile(const Bytes& file, ScriptFile& script, std::string& error)
         return false;
     }
     script.locals = wordAt(file, 2);
+    script.params = 0;
+    script.name.clear();
+    if (c >= 8) {
+        script.params = wordAt(file, 4);
+        const int length = wordAt(file, 6);
+        if (length > 0 && 8 + length <= c) script.name.assign(file.begin() + 8, file.begin() + 8 + length);
+    }
     Reader r;
     for (std::size_t at = static_cast<std::size_t>(c); at + 1 < file.size(); at += 2) r.code.push_back(wordAt(file, at));
     r.onPath.assign(r.code.size(), false);

@@ -26,9 +26,12 @@ struct ScriptNode {
 struct ScriptFile {
     int locals = 0;  // the arguments are the first locals
     ScriptNode root;
+    int params = 0;    // how many of the locals are arguments (for the disassembler; the player ignores it)
+    std::string name;  // the script's name in its source (likewise)
 };
 
-// The file: code offset 4, the number of locals, then the nodes in preorder (the root at 0).
+// The file: the code offset, the number of locals, the number of arguments, the name (a length word,
+// then its bytes padded to a whole word), then the nodes in preorder (the root at the code offset).
 Bytes encodeScriptFile(const ScriptFile& script);
 // Reads a file back into a tree. False with `error` set when the file is damaged (a node outside
 // the code, a tree that leads back into itself, a header that does not fit).

@@ -47,7 +47,7 @@ protected:
     }
 
     // A script that does nothing, for the boxes that start one.
-    void quietScript(int n) { file.scripts[n] = authoring::encodeScriptFile({0, authoring::ScriptNode{}}); }
+    void quietScript(int n) { file.scripts[n] = authoring::encodeScriptFile(authoring::ScriptFile{}); }
 
     // Writes and unpacks the game, loads map 0 with hero 0 in slot 0. Input script as in --input.
     void load(const std::string& input = "", std::int64_t frames = 200) {

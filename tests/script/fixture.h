@@ -60,7 +60,12 @@ struct ScriptTest : ::testing::Test {
         std::ofstream out(dir.file(std::to_string(n) + ".VKX"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
-    void put(int n, ScriptNode root, int locals = 0) { writeBytes(n, authoring::encodeScriptFile({locals, std::move(root)})); }
+    void put(int n, ScriptNode root, int locals = 0) {
+        ScriptFile f;
+        f.locals = locals;
+        f.root = std::move(root);
+        writeBytes(n, authoring::encodeScriptFile(f));
+    }
     int start(int n) { return startScript(g, n, ss.nowScript + 1, true, "test"); }
     void frames(int k) {
         for (int i = 0; i < k; ++i) runScripts(g);

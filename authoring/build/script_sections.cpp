@@ -1,0 +1,65 @@
+// [scripts]: the project's script sources, compiled together into the script lump.
+#include <fstream>
+#include <sstream>
+
+#include "build/sections.h"
+#include "script/compiler.h"
+
+namespace qx::build {
+
+namespace {
+
+// The names a script may use for the things of the manifest: tag.NAME, map.NAME, box.NAME, ...
+std::map<std::string, int> manifestNames(const BuildContext& c) {
+    std::map<std::string, int> out;
+    for (const auto& [name, tag] : c.tagNames) out["tag." + name] = tag;
+    const std::pair<RefKind, const char*> prefixes[] = {
+        {RefKind::hero, "hero"},       {RefKind::item, "item"},       {RefKind::attack, "attack"},
+        {RefKind::enemy, "enemy"},     {RefKind::formation, "formation"}, {RefKind::formationSet, "formationSet"},
+        {RefKind::textBox, "box"},     {RefKind::map, "map"},         {RefKind::shop, "shop"},
+        {RefKind::vehicle, "vehicle"}, {RefKind::song, "song"},       {RefKind::backdrop, "backdrop"},
+        {RefKind::tileset, "tileset"}};
+    for (const auto& [kind, prefix] : prefixes) {
+        auto it = c.names.find(kind);
+        if (it == c.names.end()) continue;
+        for (const auto& [name, n] : it->second.byName) out[std::string(prefix) + "." + name] = n;
+    }
+    return out;
+}
+
+}  // namespace
+
+void readScripts(BuildContext& c, FieldReader& top) {
+    const Json* section = top.get("scripts");
+    if (section == nullptr) return;
+    FieldReader r(c.manifest, c.diag, *section, "scripts");
+    if (!section->is_object()) {
+        r.error("", "must be a table with the list files");
+        return;
+    }
+    std::vector<authoring::ScriptSource> sources;
+    if (const Json* files = c.list(r, "files", 1000)) {
+        for (std::size_t k = 0; k < files->size(); ++k) {
+            const Json& f = (*files)[k];
+            if (!f.is_string()) {
+                r.error("files", "entry " + std::to_string(k) + " must be a file name, not " + kindName(f));
+                continue;
+            }
+            const std::string relative = f.get<std::string>();
+            std::ifstream in(c.fullPath(relative), std::ios::binary);
+            if (!in) {
+                r.error("files", c.projectNames("cannot read " + relative, relative));
+                continue;
+            }
+            std::ostringstream text;
+            text << in.rdbuf();
+            sources.push_back({relative, text.str()});
+        }
+    }
+    r.finish();
+    std::vector<std::string> errors;
+    authoring::compileScripts(sources, manifestNames(c), c.game.scripts, errors);
+    for (const std::string& e : errors) c.diag.messages.push_back(e);
+}
+
+}  // namespace qx::build

@@ -1,0 +1,502 @@
+// The compiler: declarations of all files first, then each script's body into a code tree.
+#include "script/compiler.h"
+
+#include <set>
+
+#include "script/command_names.h"
+#include "script/lexer.h"
+
+namespace qx::authoring {
+
+namespace {
+
+constexpr int kMaxCodeWords = 4095;  // what the script memory holds for one script alone
+constexpr int kMaxLocals = 2046;
+constexpr int kLastGlobal = 1024;
+
+const std::set<std::string> kKeywords = {"script", "global", "const", "local", "if", "else", "while", "for", "to",
+                                         "step", "return", "and", "or", "xor", "not", "true", "false", "command",
+                                         "math", "flow", "node", "random"};
+
+struct Failure {};  // thrown after a mistake has been reported, to give up on the script
+
+struct ScriptDecl {
+    int number = 0;
+    std::string name;
+    std::vector<std::string> params;
+    std::size_t file = 0, body = 0;  // the token after ")"
+    int line = 0;
+};
+
+struct Program {
+    const std::vector<ScriptSource>& files;
+    std::vector<std::vector<Token>> tokens;
+    std::map<std::string, int> constants, globals;
+    std::map<std::string, std::size_t> scriptsByName;
+    std::vector<ScriptDecl> scripts;
+    std::vector<std::string>& errors;
+};
+
+ScriptNode number(int v) { return {kind::number, v, {}}; }
+ScriptNode math2(int id, ScriptNode a, ScriptNode b) { return {kind::math, id, {std::move(a), std::move(b)}}; }
+
+// Reads the tokens of one file from a position.
+struct Cursor {
+    Program& p;
+    std::size_t file;
+    std::size_t at = 0;
+    const std::vector<Token>& toks() const { return p.tokens[file]; }
+    const Token& peek(std::size_t ahead = 0) const {
+        const auto& t = toks();
+        return t[std::min(at + ahead, t.size() - 1)];
+    }
+    const Token& next() {
+        const Token& t = peek();
+        if (at + 1 < toks().size()) ++at;
+        return t;
+    }
+    bool isOp(const char* op, std::size_t ahead = 0) const {
+        return peek(ahead).kind == Token::op && peek(ahead).text == op;
+    }
+    bool isName(const char* n) const { return peek().kind == Token::name && peek().text == n; }
+    bool acceptOp(const char* op) {
+        if (!isOp(op)) return false;
+        next();
+        return true;
+    }
+    void skipNewlines() {
+        while (peek().kind == Token::newline) next();
+    }
+    [[noreturn]] void fail(const std::string& reason, int line = 0) {
+        p.errors.push_back(p.files[file].name + ":" + std::to_string(line ? line : peek().line) + ": " + reason);
+        throw Failure{};
+    }
+    void expectOp(const char* op) {
+        if (!acceptOp(op)) fail(std::string("expected '") + op + "', found " + describe(peek()));
+    }
+    std::string expectName(const char* what) {
+        if (peek().kind != Token::name) fail(std::string("expected ") + what + ", found " + describe(peek()));
+        return next().text;
+    }
+    static std::string describe(const Token& t) {
+        if (t.kind == Token::newline || t.kind == Token::end) return t.text;
+        return "'" + t.text + "'";
+    }
+    // A literal whole number, with an optional minus sign, within lo..hi.
+    int literal(const char* what, int lo, int hi) {
+        const bool minus = acceptOp("-");
+        if (peek().kind != Token::number) fail(std::string("expected ") + what + ", found " + describe(peek()));
+        const Token& t = next();
+        const std::int64_t v = minus ? -t.value : t.value;
+        if (v < lo || v > hi) fail(std::string(what) + " " + (minus ? "-" : "") + t.text + " is outside " + std::to_string(lo) + ".." + std::to_string(hi), t.line);
+        return static_cast<int>(v);
+    }
+    // Skips to the end of the line (after a mistake) or past a balanced { } block.
+    void skipLine() {
+        while (peek().kind != Token::newline && peek().kind != Token::end) next();
+    }
+    void skipBlock() {
+        int depth = 0;
+        do {
+            if (isOp("{")) ++depth;
+            if (isOp("}")) --depth;
+            if (peek().kind == Token::end) return;
+            next();
+        } while (depth > 0);
+    }
+};
+
+bool reservedName(const std::string& n) { return kKeywords.count(n) || commandByName(n) != nullptr; }
+
+// Pass 1: constants, globals and script headers of one file.
+void declare(Program& p, std::size_t f) {
+    Cursor c{p, f};
+    auto fresh = [&](const std::string& n, int line) {
+        if (reservedName(n)) c.fail("'" + n + "' is a word of the language or a command and cannot be a name", line);
+        if (n.find('.') != std::string::npos) c.fail("a name of your own has no '.' in it", line);
+        if (p.constants.count(n) || p.globals.count(n) || p.scriptsByName.count(n)) c.fail("'" + n + "' is already defined", line);
+    };
+    for (;;) {
+        try {
+            c.skipNewlines();
+            if (c.peek().kind == Token::end) return;
+            const int line = c.peek().line;
+            if (c.isName("const")) {
+                c.next();
+                const std::string n = c.expectName("a constant's name");
+                fresh(n, line);
+                c.expectOp("=");
+                if (c.peek().kind == Token::name && !c.isOp("-")) {
+                    const std::string other = c.next().text;
+                    auto it = p.constants.find(other);
+                    if (it == p.constants.end()) c.fail("'" + other + "' is not a constant defined before");
+                    p.constants[n] = it->second;
+                } else {
+                    p.constants[n] = c.literal("a constant", -32768, 32767);
+                }
+            } else if (c.isName("global")) {
+                c.next();
+                const std::string n = c.expectName("a global's name");
+                fresh(n, line);
+                c.expectOp("=");
+                p.globals[n] = c.literal("a global number", 0, kLastGlobal);
+            } else if (c.isName("script")) {
+                c.next();
+                ScriptDecl d;
+                d.line = line;
+                d.file = f;
+                d.number = c.literal("a script number", 1, 32767);
+                d.name = c.expectName("the script's name");
+                fresh(d.name, line);
+                for (const ScriptDecl& o : p.scripts)
+                    if (o.number == d.number)
+                        c.fail("script " + std::to_string(d.number) + " is already defined at " + p.files[o.file].name + ":" + std::to_string(o.line), line);
+                c.expectOp("(");
+                while (!c.isOp(")")) {
+                    const std::string a = c.expectName("an argument's name");
+                    if (reservedName(a)) c.fail("'" + a + "' is a word of the language or a command and cannot be a name");
+                    for (const std::string& o : d.params)
+                        if (o == a) c.fail("argument '" + a + "' is named twice");
+                    d.params.push_back(a);
+                    if (!c.acceptOp(",")) break;
+                }
+                c.expectOp(")");
+                d.body = c.at;
+                if (c.isOp("{")) c.skipBlock();
+                else if (c.isOp("=")) c.skipLine();
+                else c.fail("expected '{' or '=' after the arguments, found " + Cursor::describe(c.peek()));
+                p.scriptsByName[d.name] = p.scripts.size();
+                p.scripts.push_back(d);
+            } else {
+                c.fail("expected script, global or const, found " + Cursor::describe(c.peek()));
+            }
+            if (c.peek().kind != Token::newline && c.peek().kind != Token::end && !c.isOp(";"))
+                c.fail("expected the end of the line, found " + Cursor::describe(c.peek()));
+        } catch (const Failure&) {
+            if (c.isOp("{")) c.skipBlock();
+            c.skipLine();
+        }
+    }
+}
+
+// Pass 2: one script's body.
+struct BodyCompiler {
+    Program& p;
+    const std::map<std::string, int>& predefined;
+    const ScriptDecl& decl;
+    Cursor c;
+    std::map<std::string, int> locals;
+    int localCount = 0;
+
+    BodyCompiler(Program& prog, const std::map<std::string, int>& pre, const ScriptDecl& d)
+        : p(prog), predefined(pre), decl(d), c{prog, d.file, d.body} {
+        for (const std::string& a : d.params) locals[a] = localCount++;
+    }
+
+    int declareLocal(const std::string& n, int line) {
+        if (reservedName(n) || n.find('.') != std::string::npos) c.fail("'" + n + "' cannot be a local's name", line);
+        if (locals.count(n)) c.fail("local '" + n + "' is already declared", line);
+        if (p.constants.count(n) || p.globals.count(n) || p.scriptsByName.count(n))
+            c.fail("local '" + n + "' would hide the constant, global or script of that name", line);
+        locals[n] = localCount++;
+        return locals[n];
+    }
+
+    // A variable as the set, increment, decrement and for constructs name it.
+    int variable(bool declareIfUnknown) {
+        const Token& t = c.peek();
+        if (c.isName("global") || c.isName("local")) {
+            const bool global = c.next().text == "global";
+            c.expectOp("[");
+            const int n = c.literal("a variable number", 0, global ? kLastGlobal : kMaxLocals);
+            c.expectOp("]");
+            return global ? n : -n - 1;
+        }
+        const std::string n = c.expectName("a variable");
+        if (auto it = locals.find(n); it != locals.end()) return -it->second - 1;
+        if (auto it = p.globals.find(n); it != p.globals.end()) return it->second;
+        if (p.constants.count(n) || predefined.count(n)) c.fail("'" + n + "' is a constant and cannot change", t.line);
+        if (declareIfUnknown) return -declareLocal(n, t.line) - 1;
+        c.fail("'" + n + "' is not declared (local " + n + " declares it)", t.line);
+    }
+
+    void endOfStatement() {
+        if (c.peek().kind == Token::newline || c.isOp(";")) {
+            c.next();
+            return;
+        }
+        if (c.isOp("}")) return;
+        c.fail("expected the end of the statement, found " + Cursor::describe(c.peek()));
+    }
+
+    // { statements }
+    ScriptNode block() {
+        c.expectOp("{");
+        ScriptNode seq{kind::flow, flow::sequence, {}};
+        for (;;) {
+            c.skipNewlines();
+            if (c.acceptOp(";")) continue;
+            if (c.acceptOp("}")) return seq;
+            if (c.peek().kind == Token::end) c.fail("this block has no closing '}'", decl.line);
+            statement(seq.args);
+        }
+    }
+
+    bool assignmentAhead() const {
+        std::size_t k = 0;
+        if ((c.isName("global") || c.isName("local")) && c.isOp("[", 1)) k = 4;
+        else if (c.peek().kind == Token::name) k = 1;
+        else return false;
+        return c.isOp("=", k) || c.isOp("+=", k) || c.isOp("-=", k);
+    }
+
+    void statement(std::vector<ScriptNode>& out) {
+        const int line = c.peek().line;
+        if (c.isName("local")  && !c.isOp("[", 1)) {
+            c.next();
+            do {
+                const int k = declareLocal(c.expectName("a local's name"), line);
+                if (c.acceptOp("=")) out.push_back(math2(16, number(-k - 1), expression()));
+            } while (c.acceptOp(","));
+        } else if (c.isName("if")) {
+            c.next();
+            out.push_back(ifRest());
+        } else if (c.isName("while")) {
+            c.next();
+            ScriptNode cond = expression();
+            out.push_back({kind::flow, flow::whileLoop, {std::move(cond), block()}});
+        } else if (c.isName("for")) {
+            c.next();
+            const int var = variable(true);
+            c.expectOp("=");
+            ScriptNode from = expression();
+            if (!c.isName("to")) c.fail("expected 'to' in the for loop, found " + Cursor::describe(c.peek()));
+            c.next();
+            ScriptNode to = expression();
+            ScriptNode step = number(1);
+            if (c.isName("step")) {
+                c.next();
+                step = expression();
+            }
+            out.push_back({kind::flow, flow::forLoop, {number(var), std::move(from), std::move(to), std::move(step), block()}});
+        } else if (c.isName("return")) {
+            c.next();
+            const bool bare = c.peek().kind == Token::newline || c.isOp("}") || c.isOp(";");
+            out.push_back({kind::flow, flow::ret, {bare ? number(0) : expression()}});
+        } else if (assignmentAhead()) {
+            const int var = variable(false);
+            const std::string op = c.next().text;
+            out.push_back(math2(op == "=" ? 16 : op == "+=" ? 17 : 18, number(var), expression()));
+        } else {
+            out.push_back(expression());
+        }
+        endOfStatement();
+    }
+
+    ScriptNode ifRest() {
+        ScriptNode cond = expression();
+        ScriptNode then = block();
+        ScriptNode otherwise{kind::flow, flow::sequence, {}};
+        std::size_t k = 0;
+        while (c.peek(k).kind == Token::newline) ++k;
+        if (c.peek(k).kind == Token::name && c.peek(k).text == "else") {
+            c.skipNewlines();
+            c.next();
+            if (c.isName("if")) {
+                c.next();
+                otherwise = ifRest();
+            } else {
+                otherwise = block();
+            }
+        }
+        return {kind::flow, flow::ifElse, {std::move(cond), std::move(then), std::move(otherwise)}};
+    }
+
+    // Binary operators by precedence, lowest first; ** groups to the right.
+    struct Binary {
+        const char* op;
+        int level, fn;
+    };
+    static constexpr Binary kBinary[] = {
+        {"or", 0, 8},  {"|", 0, 8},  {"xor", 1, 7}, {"^", 1, 7}, {"and", 2, 9}, {"&", 2, 9},  {"==", 3, 10},
+        {"!=", 3, 11}, {"<", 3, 12}, {">", 3, 13},  {"<=", 3, 14}, {">=", 3, 15}, {"+", 4, 6}, {"-", 4, 5},
+        {"*", 5, 4},   {"/", 5, 3},  {"%", 5, 2},   {"**", 6, 1},
+    };
+    const Binary* binaryAhead(int level) const {
+        const Token& t = c.peek();
+        if (t.kind != Token::op && t.kind != Token::name) return nullptr;
+        for (const Binary& b : kBinary)
+            if (b.level == level && t.text == b.op) return &b;
+        return nullptr;
+    }
+
+    ScriptNode expression(int level = 0) {
+        if (level > 6) return unary();
+        ScriptNode left = expression(level + 1);
+        while (const Binary* b = binaryAhead(level)) {
+            c.next();
+            c.skipNewlines();
+            ScriptNode right = expression(level == 6 ? 6 : level + 1);
+            left = math2(b->fn, std::move(left), std::move(right));
+            if (level == 6) break;
+        }
+        return left;
+    }
+
+    ScriptNode unary() {
+        if (c.isOp("-")) {
+            c.next();
+            if (c.peek().kind == Token::number) {
+                const Token& t = c.next();
+                if (t.value > 32768) c.fail("the number -" + t.text + " is outside -32768..32767", t.line);
+                return number(static_cast<int>(-t.value));
+            }
+            return math2(5, number(0), unary());
+        }
+        if (c.isName("not")) {
+            c.next();
+            return math2(10, unary(), number(0));
+        }
+        return primary();
+    }
+
+    std::vector<ScriptNode> arguments() {
+        std::vector<ScriptNode> args;
+        c.expectOp("(");
+        c.skipNewlines();
+        while (!c.isOp(")")) {
+            args.push_back(expression());
+            c.skipNewlines();
+            if (!c.acceptOp(",")) break;
+            c.skipNewlines();
+        }
+        c.expectOp(")");
+        return args;
+    }
+
+    // command(N, ...), math(N, ...), flow(N, ...), node(K, N, ...): any node at all.
+    ScriptNode rawNode(const std::string& form) {
+        const int line = c.peek().line;
+        std::vector<ScriptNode> args = arguments();
+        const std::size_t fixed = form == "node" ? 2 : 1;
+        if (args.size() < fixed) c.fail(form + "( ) needs its number first", line);
+        for (std::size_t k = 0; k < fixed; ++k)
+            if (args[k].kind != kind::number) c.fail(form + "( ) takes whole numbers before its arguments", line);
+        ScriptNode n;
+        n.kind = form == "node" ? args[0].id : form == "command" ? kind::command : form == "math" ? kind::math : kind::flow;
+        n.id = args[fixed - 1].id;
+        n.args.assign(std::make_move_iterator(args.begin() + static_cast<std::ptrdiff_t>(fixed)),
+                      std::make_move_iterator(args.end()));
+        return n;
+    }
+
+    ScriptNode primary() {
+        const Token& t = c.peek();
+        if (t.kind == Token::number) {
+            c.next();
+            if (t.value > 32767) c.fail("the number " + t.text + " is outside -32768..32767", t.line);
+            return number(static_cast<int>(t.value));
+        }
+        if (c.isOp("(")) {
+            c.next();
+            c.skipNewlines();
+            ScriptNode e = expression();
+            c.skipNewlines();
+            c.expectOp(")");
+            return e;
+        }
+        if (c.isOp("{")) return block();
+        if (t.kind != Token::name) c.fail("expected a value, found " + Cursor::describe(t));
+        const std::string n = t.text;
+        const int line = t.line;
+        if (n == "true" || n == "false") {
+            c.next();
+            return number(n == "true" ? -1 : 0);
+        }
+        if ((n == "global" || n == "local") && c.isOp("[", 1)) {
+            const int v = variable(false);
+            return v >= 0 ? ScriptNode{kind::global, v, {}} : ScriptNode{kind::local, -v - 1, {}};
+        }
+        if (n == "script" && c.isOp("[", 1)) {
+            c.next();
+            c.next();
+            const int id = c.literal("a script number", 0, 32767);
+            c.expectOp("]");
+            return {kind::call, id, arguments()};
+        }
+        c.next();
+        if (c.isOp("(")) {
+            if (n == "command" || n == "math" || n == "flow" || n == "node") return rawNode(n);
+            if (n == "random") {
+                std::vector<ScriptNode> args = arguments();
+                if (args.size() != 2) c.fail("random takes 2 arguments (lowest, highest)", line);
+                return {kind::math, 0, std::move(args)};
+            }
+            if (const CommandName* cmd = commandByName(n)) {
+                std::vector<ScriptNode> args = arguments();
+                if (static_cast<int>(args.size()) != cmd->args)
+                    c.fail(n + " takes " + std::to_string(cmd->args) + " argument" + (cmd->args == 1 ? "" : "s") + ", not " + std::to_string(args.size()), line);
+                return {kind::command, cmd->number, std::move(args)};
+            }
+            if (auto it = p.scriptsByName.find(n); it != p.scriptsByName.end()) {
+                const ScriptDecl& callee = p.scripts[it->second];
+                std::vector<ScriptNode> args = arguments();
+                if (args.size() > callee.params.size())
+                    c.fail(n + " takes " + std::to_string(callee.params.size()) + " argument" + (callee.params.size() == 1 ? "" : "s") + ", not " + std::to_string(args.size()), line);
+                return {kind::call, callee.number, std::move(args)};
+            }
+            c.fail("'" + n + "' is neither a command nor a script", line);
+        }
+        if (auto it = locals.find(n); it != locals.end()) return {kind::local, it->second, {}};
+        if (auto it = p.globals.find(n); it != p.globals.end()) return {kind::global, it->second, {}};
+        if (auto it = p.constants.find(n); it != p.constants.end()) return number(it->second);
+        if (auto it = predefined.find(n); it != predefined.end()) return number(it->second);
+        if (commandByName(n) || p.scriptsByName.count(n)) c.fail("'" + n + "' is called with ( )", line);
+        c.fail("'" + n + "' is not defined", line);
+    }
+
+    ScriptFile compile() {
+        ScriptFile f;
+        f.name = decl.name;
+        f.params = static_cast<int>(decl.params.size());
+        if (c.acceptOp("=")) {
+            f.root = expression();
+            endOfStatement();
+        } else {
+            f.root = block();
+        }
+        f.locals = localCount;
+        if (f.locals > kMaxLocals) c.fail("script " + decl.name + " has " + std::to_string(f.locals) + " locals, at most " + std::to_string(kMaxLocals), decl.line);
+        return f;
+    }
+};
+
+int codeWords(const ScriptNode& n) {
+    int w = 3 + static_cast<int>(n.args.size());
+    for (const ScriptNode& a : n.args) w += codeWords(a);
+    return w;
+}
+
+}  // namespace
+
+bool compileScripts(const std::vector<ScriptSource>& files, const std::map<std::string, int>& predefined,
+                    std::map<int, Bytes>& out, std::vector<std::string>& errors) {
+    const std::size_t before = errors.size();
+    Program p{files, {}, {}, {}, {}, {}, errors};
+    for (const ScriptSource& f : files) p.tokens.push_back(lexScript(f.name, f.text, errors));
+    for (std::size_t f = 0; f < files.size(); ++f) declare(p, f);
+    for (const ScriptDecl& d : p.scripts) {
+        try {
+            BodyCompiler bc(p, predefined, d);
+            ScriptFile f = bc.compile();
+            const int words = codeWords(f.root);
+            if (words > kMaxCodeWords)
+                bc.c.fail("script " + d.name + " is " + std::to_string(words) + " words of code, at most " + std::to_string(kMaxCodeWords) + " fit", d.line);
+            out[d.number] = encodeScriptFile(f);
+        } catch (const Failure&) {
+        }
+    }
+    return errors.size() == before;
+}
+
+}  // namespace qx::authoring

@@ -1,0 +1,41 @@
+// The script language: a small readable language compiled to the player's code trees.
+//
+//     # comments run to the end of the line
+//     const STEPS = 3
+//     global metMayor = 10            # a named global variable (0..1024)
+//     script 5 walkAbout(who) {       # script number, name, arguments
+//         local i
+//         for i = 1 to STEPS { stepHero(0, 1, 1); awaitHeroStop(0) }
+//         if who == 2 and metMayor { queueTextBox(box.mayor) } else { return -1 }
+//         return 0
+//     }
+//
+// See docs/scripting.md for the whole language.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "lumps/archive.h"
+#include "script/bytecode.h"
+
+namespace qx::authoring {
+
+struct ScriptSource {
+    std::string name;  // as the messages name the file
+    std::string text;
+};
+
+// Compiles all files together: scripts, globals and constants of one file are known in all.
+// `predefined` are further constants (dotted names such as "tag.doorOpen" given by the builder).
+// Scripts go into `out` by number (as script files); each mistake is appended as
+// "file:line: reason". False when there was any.
+bool compileScripts(const std::vector<ScriptSource>& files, const std::map<std::string, int>& predefined,
+                    std::map<int, Bytes>& out, std::vector<std::string>& errors);
+
+// The source text of one compiled script, which compiles back to the same bytes. False with
+// `error` set when the file is damaged.
+bool disassembleScript(int number, const Bytes& file, std::string& text, std::string& error);
+
+}  // namespace qx::authoring

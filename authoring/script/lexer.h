@@ -1,0 +1,21 @@
+// The script language's tokens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qx::authoring {
+
+struct Token {
+    enum Kind { end, newline, name, number, op } kind = end;
+    std::string text;
+    std::int64_t value = 0;
+    int line = 0;
+};
+
+// Splits a source into tokens. A line break is a token only where a statement may end: outside
+// ( ) and [ ], or inside a { } block within them. Mistakes are appended as "file:line: reason".
+std::vector<Token> lexScript(const std::string& file, const std::string& text, std::vector<std::string>& errors);
+
+}  // namespace qx::authoring

@@ -1,0 +1,47 @@
+// [scripts]: sources compiled together into the script lump, with the manifest's names as constants.
+#include "build_fixture.h"
+#include "lumps/lump_tool.h"
+#include "script/bytecode.h"
+
+namespace qx::build::test {
+namespace {
+
+TEST_F(BuildProject, ScriptsAreCompiledIntoTheScriptLump) {
+    manifest += R"(
+[tags]
+doorOpen = 9
+
+[scripts]
+files = ["scripts/town.qs", "scripts/more.qs"]
+)";
+    manifest.replace(manifest.find("startY = 1"), 10, "startY = 1\nnewGameScript = 3");
+    write("scripts/town.qs", "script 3 opening() {\n  assignTag(tag.doorOpen, 1)\n  queueTextBox(box.hello)\n  helper()\n}\n");
+    write("scripts/more.qs", "script 12 helper() = map.Town\n");
+    ASSERT_TRUE(build()) << allMessages();
+    const auto c = contents();
+    EXPECT_TRUE(authoring::checkGame(c).empty());
+    const authoring::ArchiveContents vkp = authoring::readArchive(lump(c, "GAME.VKP"));
+    ASSERT_EQ(vkp.entries.size(), 2u);
+    EXPECT_EQ(vkp.entries[0].name, "3.VKX");
+    EXPECT_EQ(vkp.entries[1].name, "12.VKX");
+    authoring::ScriptFile f;
+    std::string error;
+    ASSERT_TRUE(authoring::decodeScriptFile(vkp.entries[0].data, f, error)) << error;
+    ASSERT_EQ(f.root.args.size(), 3u);
+    EXPECT_EQ(f.root.args[0].id, 13);          // assignTag
+    EXPECT_EQ(f.root.args[0].args[0].id, 9);   // tag.doorOpen
+    EXPECT_EQ(f.root.args[1].args[0].id, 1);   // box.hello
+    EXPECT_EQ(f.root.args[2].kind, authoring::kind::call);
+    EXPECT_EQ(f.root.args[2].id, 12);
+}
+
+TEST_F(BuildProject, ScriptMistakesNameTheSourceLine) {
+    manifest += "\n[scripts]\nfiles = [\"scripts/bad.qs\", \"scripts/missing.qs\"]\n";
+    write("scripts/bad.qs", "script 3 a() {\n\n  queueTextBox(box.nobody)\n}\n");
+    EXPECT_FALSE(build());
+    EXPECT_NE(allMessages().find("scripts/bad.qs:3: 'box.nobody' is not defined"), std::string::npos) << allMessages();
+    EXPECT_NE(allMessages().find("cannot read scripts/missing.qs"), std::string::npos) << allMessages();
+}
+
+}  // namespace
+}  // namespace qx::build::test

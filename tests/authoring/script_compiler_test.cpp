@@ -1,0 +1,171 @@
+// The script language: what it compiles to, its mistakes, and round trips through the disassembler.
+#include <gtest/gtest.h>
+
+#include "script/bytecode.h"
+#include "script/compiler.h"
+
+namespace qx::authoring {
+namespace {
+
+struct Compiled {
+    bool ok = false;
+    std::map<int, Bytes> scripts;
+    std::vector<std::string> errors;
+};
+
+Compiled compile(const std::string& text, const std::map<std::string, int>& predefined = {}) {
+    Compiled c;
+    c.ok = compileScripts({{"town.qs", text}}, predefined, c.scripts, c.errors);
+    return c;
+}
+
+ScriptFile decoded(const Bytes& b) {
+    ScriptFile f;
+    std::string error;
+    EXPECT_TRUE(decodeScriptFile(b, f, error)) << error;
+    return f;
+}
+
+ScriptNode num(int v) { return {kind::number, v, {}}; }
+ScriptNode math(int id, ScriptNode a, ScriptNode b) { return {kind::math, id, {std::move(a), std::move(b)}}; }
+ScriptNode seq(std::vector<ScriptNode> a) { return {kind::flow, flow::sequence, std::move(a)}; }
+
+bool same(const ScriptNode& a, const ScriptNode& b) {
+    if (a.kind != b.kind || a.id != b.id || a.args.size() != b.args.size()) return false;
+    for (std::size_t k = 0; k < a.args.size(); ++k)
+        if (!same(a.args[k], b.args[k])) return false;
+    return true;
+}
+
+TEST(ScriptCompiler, StatementsBecomeTheTreesTheInterpreterWalks) {
+    const Compiled c = compile(R"(
+        const START = 2
+        global gold = 12
+        script 4 helper(a, b) = a - b
+        script 5 walk(who) {
+            local i, total = START
+            for i = 1 to 3 { total += i * 2 }
+            gold = helper(total, -1)
+            if who == 0 and not total { stepHero(0, 1, 2) } else if who { return 1 }
+            while i > 0 { i -= 1 }
+        }
+    )");
+    ASSERT_TRUE(c.ok) << c.errors.front();
+    const ScriptFile f = decoded(c.scripts.at(5));
+    EXPECT_EQ(f.locals, 3);
+    EXPECT_EQ(f.params, 1);
+    EXPECT_EQ(f.name, "walk");
+    const ScriptNode local1{kind::local, 1, {}}, local2{kind::local, 2, {}}, local0{kind::local, 0, {}};
+    const ScriptNode expected = seq({
+        math(16, num(-3), num(2)),
+        {kind::flow, flow::forLoop, {num(-2), num(1), num(3), num(1), seq({math(17, num(-3), math(4, local1, num(2)))})}},
+        math(16, num(12), {kind::call, 4, {local2, num(-1)}}),
+        {kind::flow, flow::ifElse, {math(9, math(10, local0, num(0)), math(10, local2, num(0))),
+                                    seq({{kind::command, 10, {num(0), num(1), num(2)}}}),
+                                    {kind::flow, flow::ifElse, {local0, seq({{kind::flow, flow::ret, {num(1)}}}), seq({})}}}},
+        {kind::flow, flow::whileLoop, {math(13, local1, num(0)), seq({math(18, num(-2), num(1))})}},
+    });
+    EXPECT_TRUE(same(f.root, expected));
+    EXPECT_TRUE(same(decoded(c.scripts.at(4)).root, math(5, {kind::local, 0, {}}, {kind::local, 1, {}})));
+}
+
+TEST(ScriptCompiler, OperatorsGroupAsInArithmetic) {
+    const Compiled c = compile("script 1 s() = 1 + 2 * 3 ** 2 ** 2 - -4 % 5 == 6 or 7 xor 8 and 9 < 10");
+    ASSERT_TRUE(c.ok) << c.errors.front();
+    // ((1 + 2 * 3 ** (2 ** 2)) - (-4 % 5) == 6) or (7 xor (8 and (9 < 10)))
+    const ScriptNode left = math(10, math(5, math(6, num(1), math(4, num(2), math(1, num(3), math(1, num(2), num(2))))),
+                                        math(2, num(-4), num(5))),
+                                 num(6));
+    const ScriptNode right = math(7, num(7), math(9, num(8), math(12, num(9), num(10))));
+    EXPECT_TRUE(same(decoded(c.scripts.at(1)).root, math(8, left, right)));
+}
+
+TEST(ScriptCompiler, MistakesNameFileLineAndReason) {
+    struct Case {
+        const char* source;
+        const char* error;
+    } cases[] = {
+        {"script 1 a() {\n  x = 1\n}", "town.qs:2: 'x' is not declared (local x declares it)"},
+        {"script 1 a() {\n  stepHero(0, 1)\n}", "town.qs:2: stepHero takes 3 arguments, not 2"},
+        {"script 1 a() {\n  fly(0)\n}", "town.qs:2: 'fly' is neither a command nor a script"},
+        {"script 1 a() {}\nscript 1 b() {}", "town.qs:2: script 1 is already defined at town.qs:1"},
+        {"script 1 a() {\n  return 40000\n}", "town.qs:2: the number 40000 is outside -32768..32767"},
+        {"global g = 1025", "town.qs:1: a global number 1025 is outside 0..1024"},
+        {"const K = 3\nscript 1 a() {\n  K = 4\n}", "town.qs:3: 'K' is a constant and cannot change"},
+        {"script 1 a(b) {}\nscript 2 c() {\n  a(1, 2)\n}", "town.qs:3: a takes 1 argument, not 2"},
+        {"script 1 a() {\n  if 1 { }\n  else { }\n  2 3\n}", "town.qs:4: expected the end of the statement, found '3'"},
+        {"script 1 a() {\n  local if\n}", "town.qs:2: 'if' cannot be a local's name"},
+        {"script 1 while() {}", "town.qs:1: 'while' is a word of the language or a command and cannot be a name"},
+        {"script 1 a() {\n  b = 1 $ 2\n}", "town.qs:2: unexpected character '$'"},
+        {"script 1 a() {\n", "town.qs:1: this block has no closing '}'"},
+        {"script 1 a() {\n  x = tag.missing\n}", "town.qs:2: 'x' is not declared (local x declares it)"},
+    };
+    for (const Case& k : cases) {
+        const Compiled c = compile(k.source);
+        EXPECT_FALSE(c.ok) << k.source;
+        ASSERT_FALSE(c.errors.empty()) << k.source;
+        EXPECT_EQ(c.errors.front(), k.error) << k.source;
+    }
+}
+
+TEST(ScriptCompiler, TheBuildersNamesAreConstants) {
+    const Compiled c = compile("script 1 a() { queueTextBox(box.greeting) }", {{"box.greeting", 7}});
+    ASSERT_TRUE(c.ok) << c.errors.front();
+    EXPECT_TRUE(same(decoded(c.scripts.at(1)).root, seq({{kind::command, 11, {num(7)}}})));
+}
+
+TEST(ScriptCompiler, ALongScriptThatWouldNotFitIsRefused) {
+    std::string body;
+    for (int k = 0; k < 700; ++k) body += "  pauseFrames(1)\n";
+    const Compiled c = compile("script 1 a() {\n" + body + "}");
+    ASSERT_FALSE(c.ok);
+    EXPECT_EQ(c.errors.front(), "town.qs:1: script a is 5603 words of code, at most 4095 fit");
+}
+
+// Compile, disassemble, compile again: the same bytes.
+TEST(ScriptCompiler, DisassembledScriptsCompileToTheSameBytes) {
+    const char* sources[] = {
+        R"(global flag = 3
+           script 9 everything(a, b, c) {
+               local i, j
+               for i = a to b step -2 { j += i; flag -= 1 }
+               for global[7] = 1 to 2 { }
+               if a { b = 1 } else if b { c = 2 } else { c = 3 }
+               if (a + b) * c - (a - (b - c)) > 2 ** (3 ** 2) { }
+               while not a { awaitKeyPress(-1); pauseFrames(2) }
+               j = random(1, 6) + script[4](1) - everything(1) % -32768
+               { nested(); }
+               return { 5 }
+               command(27)
+               math(16, 2000, 1)
+               flow(4, 1, 2, 3)
+               node(0, 5)
+               local[40] = global[1024] xor 1 or 2 and 3
+           }
+           script 4 nested() = 5
+           script 6 empty() {})",
+    };
+    for (const char* source : sources) {
+        const Compiled first = compile(source);
+        ASSERT_TRUE(first.ok) << first.errors.front();
+        for (const auto& [n, bytes] : first.scripts) {
+            std::string text, error;
+            ASSERT_TRUE(disassembleScript(n, bytes, text, error)) << error;
+            const Compiled again = compile(text);
+            ASSERT_TRUE(again.ok) << again.errors.front() << "\n" << text;
+            EXPECT_EQ(again.scripts.at(n), bytes) << text;
+        }
+    }
+}
+
+TEST(ScriptCompiler, TheDisassemblerRefusesDamagedFiles) {
+    std::string text, error;
+    EXPECT_FALSE(disassembleScript(1, Bytes{4, 0}, text, error));
+    EXPECT_FALSE(disassembleScript(1, Bytes{4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0}, text, error));  // loops to itself
+    EXPECT_EQ(error, "node at 0 leads back into itself");
+    EXPECT_FALSE(disassembleScript(1, Bytes{4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 40, 0}, text, error));
+    EXPECT_EQ(error, "node at 40 lies outside the code");
+}
+
+}  // namespace
+}  // namespace qx::authoring
