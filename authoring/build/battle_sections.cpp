@@ -141,7 +141,7 @@ void readAttacks(BuildContext& c, FieldReader& top) {
         a.attackerAnimation = r.integer("attackerAnimation", 0, 8, 0);
         a.attackAnimation = r.integer("attackAnimation", 0, 10, 0);
         a.delay = r.integer("delay", 0, 32767, 0);
-        a.hits = r.integer("hits", 0, 32767, 0);
+        a.hits = r.integer("hits", 0, 32767, 1);  // 0 hits nothing unless the attacker has a Hits stat
         a.targetStat = r.integer("targetStat", 0, 11, 0);
         c.bitsFromList(r, "bits", {}, 63, &a.attackBits);
         c.game.attacks.push_back(a);
