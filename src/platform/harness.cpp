@@ -357,10 +357,10 @@ void recordJoystick(Platform& pf, int stick, bool answers, const JoystickReading
     was = r;
 }
 
-void requestCleanExit(Platform& pf) {
+void requestCleanExit(Platform& pf, int status) {
     if (pf.exiting) return;
     pf.exiting = true;
-    throw ExitRequest{0};
+    throw ExitRequest{status};
 }
 
 void endFrame(Platform& pf) {

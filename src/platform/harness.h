@@ -90,8 +90,8 @@ void deliverKeyRepeats(Platform& pf);
 // Records a joystick reading when it differs from what the recording last said.
 void recordJoystick(Platform& pf, int stick, bool answers, const JoystickReading& reading);
 
-// Throws ExitRequest{0} unless the run is already leaving (the clean exit then waits and fades
+// Throws ExitRequest{status} unless the run is already leaving (the clean exit then waits and fades
 // without being interrupted again).
-void requestCleanExit(Platform& pf);
+void requestCleanExit(Platform& pf, int status = 0);
 
 }  // namespace qx

@@ -6,6 +6,7 @@
 
 #include "platform/harness.h"
 #include "platform/options.h"
+#include "platform/signals.h"
 #include "platform/safe_files.h"
 #include "core/game.h"
 #include "shell/startup.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    qx::installExitSignals();
     std::unique_ptr<qx::Backend> backend;
     if (options.headless) {
         backend = qx::makeHeadlessBackend();

@@ -1,4 +1,5 @@
 // The built player run headless on small games: what it shows, writes and exits with.
+#include <csignal>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,21 @@ TEST_F(Scenario, ErrorScreensAreTheSameInEveryRun) {
     }
     ASSERT_EQ(runs[0].size(), 20u);
     EXPECT_TRUE(runs[0] == runs[1]);
+}
+
+// A run ended by a signal leaves through the clean exit, which removes the scratch directory;
+// the status says which signal it was. A second signal does not wait for the clean exit.
+TEST_F(Scenario, SignalsEndTheRunByTheCleanExit) {
+    test::writeGame(test::defaultGame(), game);
+    const std::vector<std::string> args = {"--headless", "--seed", "1", "--frames", "100000000", game};
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+        RunResult r = test::runPlayerAndSignal(args, temp, {s}, 300);
+        EXPECT_EQ(r.status, 128 + s) << s << r.err;
+        EXPECT_TRUE(test::listDir(temp).empty()) << s;
+    }
+    RunResult twice = test::runPlayerAndSignal(args, temp, {SIGTERM, SIGINT}, 300);
+    EXPECT_NE(twice.signal, 0) << twice.status << twice.err;
+    fs::remove_all(temp);
 }
 
 TEST_F(Scenario, AnyOtherKeyOnTheErrorScreenGoesOn) {

@@ -83,8 +83,12 @@ void writeGame(const authoring::GameFile& game, const std::string& path, const s
     ASSERT_TRUE(archive.writeFile(path, errors)) << errors.text();
 }
 
-RunResult runPlayer(const std::vector<std::string>& args, const std::string& tempEnv, int timeoutSeconds,
-                    const std::string& cwd) {
+namespace {
+
+// Runs the player; `signals` are sent to it together once it has run for `signalAfterMs` (while
+// it is stopped, so that all of them are pending when it goes on).
+RunResult runAndSignal(const std::vector<std::string>& args, const std::string& tempEnv, int timeoutSeconds,
+                       const std::string& cwd, const std::vector<int>& signals, int signalAfterMs) {
     RunResult result;
     TempDir io;
     const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
@@ -122,8 +126,16 @@ RunResult runPlayer(const std::vector<std::string>& args, const std::string& tem
     }
 
     int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const auto started = std::chrono::steady_clock::now();
+    auto deadline = started + std::chrono::seconds(timeoutSeconds);
+    bool signalled = signals.empty();
     for (;;) {
+        if (!signalled && std::chrono::steady_clock::now() >= started + std::chrono::milliseconds(signalAfterMs)) {
+            kill(pid, SIGSTOP);
+            for (int s : signals) kill(pid, s);
+            kill(pid, SIGCONT);
+            signalled = true;
+        }
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         if (std::chrono::steady_clock::now() > deadline) {
@@ -138,7 +150,20 @@ RunResult runPlayer(const std::vector<std::string>& args, const std::string& tem
     result.out = readBytes(outPath);
     result.err += readBytes(errPath);
     result.status = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    result.signal = (status != -1 && WIFSIGNALED(status)) ? WTERMSIG(status) : 0;
     return result;
+}
+
+}  // namespace
+
+RunResult runPlayer(const std::vector<std::string>& args, const std::string& tempEnv, int timeoutSeconds,
+                    const std::string& cwd) {
+    return runAndSignal(args, tempEnv, timeoutSeconds, cwd, {}, 0);
+}
+
+RunResult runPlayerAndSignal(const std::vector<std::string>& args, const std::string& tempEnv,
+                             const std::vector<int>& signals, int afterMs) {
+    return runAndSignal(args, tempEnv, 60, "", signals, afterMs);
 }
 
 namespace {

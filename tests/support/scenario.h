@@ -39,12 +39,16 @@ void writeGame(const authoring::GameFile& game, const std::string& path, const s
 
 struct RunResult {
     int status = -1;   // exit status, or -1 when the player was killed by a signal or timed out
+    int signal = 0;    // the signal that killed it, if one did
     std::string out, err;
 };
 // Runs the built player with these arguments (no shell between), TEMP set to `tempEnv` when given,
 // in the working directory `cwd` when given. The player is killed after `timeoutSeconds`.
 RunResult runPlayer(const std::vector<std::string>& args, const std::string& tempEnv = "", int timeoutSeconds = 120,
                     const std::string& cwd = "");
+// The same, sending the signals together (all pending at once) after `afterMs` milliseconds.
+RunResult runPlayerAndSignal(const std::vector<std::string>& args, const std::string& tempEnv,
+                             const std::vector<int>& signals, int afterMs);
 
 // A 24-bit bitmap as the player writes it: header fields and the pixels top row first.
 struct Bitmap {

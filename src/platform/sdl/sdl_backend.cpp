@@ -31,6 +31,8 @@ public:
     explicit SdlBackend(const DisplayOptions& o) : options_(o) {}
 
     bool open(std::string& error) {
+        // The ending signals are the platform layer's own (signals.h), the same in both backends.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("no display: ") + SDL_GetError();
             return false;
