@@ -1,10 +1,12 @@
 // Unpacking a 50 MB game file (four large lumps and 2000 small ones) against copying the same
 // bytes with a plain read/write loop, into one file and into one file per lump. Unpacking should
-// reach at least 0.8 of the copy's bytes per second.
+// reach at least 0.8 of the copy's bytes per second. And a game file of one 50 MB lump: unpacking
+// it should take at most 1.25 times a plain copy of the game file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,7 @@ constexpr int kLargeLumps = 4;
 constexpr std::uint32_t kLargeBytes = 10 * 1024 * 1024 + 12345;
 constexpr int kSmallLumps = 2000;
 constexpr std::uint32_t kSmallBytes = 5000;
+constexpr std::uint32_t kOneLumpBytes = 50 * 1024 * 1024 + 12345;
 
 struct LumpPlace {
     std::string name;
@@ -35,7 +38,7 @@ struct GameFileFixture {
     std::int64_t bytes = 0;
     std::vector<LumpPlace> lumps;
 
-    GameFileFixture() {
+    GameFileFixture(int largeLumps, std::uint32_t largeBytes, int smallLumps, std::uint32_t smallBytes) {
         const char* tmp = std::getenv("TMPDIR");
         std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qx-bench-unpack-XXXXXX";
         std::vector<char> buf(templ.begin(), templ.end());
@@ -44,7 +47,7 @@ struct GameFileFixture {
         root = buf.data();
         game = root + "/BENCH.RPG";
         std::ofstream out(game, std::ios::binary);
-        std::vector<char> data(kLargeBytes);
+        std::vector<char> data(std::max(largeBytes, smallBytes));
         for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 31 + i / 977);
         auto entry = [&](const std::string& name, std::uint32_t size) {
             out.write(name.c_str(), static_cast<std::streamsize>(name.size() + 1));
@@ -54,8 +57,8 @@ struct GameFileFixture {
             lumps.push_back({name, static_cast<std::uint64_t>(out.tellp()), size});
             out.write(data.data(), size);
         };
-        for (int i = 0; i < kLargeLumps; ++i) entry("BENCH.PT" + std::to_string(i), kLargeBytes);
-        for (int i = 0; i < kSmallLumps; ++i) entry(std::to_string(i) + ".VKX", kSmallBytes);
+        for (int i = 0; i < largeLumps; ++i) entry("BENCH.PT" + std::to_string(i), largeBytes);
+        for (int i = 0; i < smallLumps; ++i) entry(std::to_string(i) + ".VKX", smallBytes);
         out.close();
         bytes = static_cast<std::int64_t>(fs::file_size(game));
     }
@@ -73,12 +76,16 @@ struct GameFileFixture {
 };
 
 GameFileFixture& fixture() {
-    static GameFileFixture f;
+    static GameFileFixture f(kLargeLumps, kLargeBytes, kSmallLumps, kSmallBytes);
     return f;
 }
 
-void UnpackGameFile(benchmark::State& state) {
-    GameFileFixture& f = fixture();
+GameFileFixture& oneLumpFixture() {
+    static GameFileFixture f(1, kOneLumpBytes, 0, 0);
+    return f;
+}
+
+void unpackInto(benchmark::State& state, GameFileFixture& f) {
     std::vector<std::uint8_t> buffer(65536);
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,10 +95,13 @@ void UnpackGameFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
-BENCHMARK(UnpackGameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void CopyGameFile(benchmark::State& state) {
-    GameFileFixture& f = fixture();
+void UnpackGameFile(benchmark::State& state) { unpackInto(state, fixture()); }
+BENCHMARK(UnpackGameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+void UnpackOneLargeLump(benchmark::State& state) { unpackInto(state, oneLumpFixture()); }
+BENCHMARK(UnpackOneLargeLump)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void copyGameFile(benchmark::State& state, GameFileFixture& f) {
     std::vector<char> buffer(32768);
     for (auto _ : state) {
         state.PauseTiming();
@@ -108,7 +118,11 @@ void CopyGameFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * f.bytes);
 }
+
+void CopyGameFile(benchmark::State& state) { copyGameFile(state, fixture()); }
 BENCHMARK(CopyGameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+void CopyOneLargeLumpGameFile(benchmark::State& state) { copyGameFile(state, oneLumpFixture()); }
+BENCHMARK(CopyOneLargeLumpGameFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same plain loop writing every lump into a file of its own, its place known beforehand: what
 // the file system itself costs for creating the 2004 files.

@@ -71,24 +71,27 @@ std::size_t writeAll(int fd, const std::uint8_t* src, std::size_t n) {
     return done;
 }
 
-// Copy one lump's data from `offset` on: the remainder first, then whole blocks, each taken from
-// the staging buffer and written with the count actually read. A read that comes back short has
-// reached the end of the archive; nothing more can follow. Returns the count of bytes read.
+// Copy one lump's data from `offset` on: whole blocks first, then the remainder, each taken from
+// the staging buffer and written with the count actually read. Every block so starts on a block
+// boundary of the new file and the file system writes whole pages (a remainder written first
+// would put every following block part-way into a page); the file comes out the same either way.
+// A read that comes back short has reached the end of the archive; nothing more can follow.
+// Returns the count of bytes read.
 std::uint64_t copyLumpData(ArchiveWindow& in, std::uint64_t offset, int out, std::uint32_t size,
                            std::uint64_t& written) {
-    std::size_t remainder = size % kUnpackBlockBytes;
-    std::uint32_t blocks = size / kUnpackBlockBytes;
+    const std::uint32_t blocks = size / kUnpackBlockBytes;
+    const std::size_t remainder = size % kUnpackBlockBytes;
+    std::uint64_t read = 0;
     std::size_t got = 0;
-    const std::uint8_t* bytes = windowBytes(in, offset, remainder, got);
-    std::uint64_t read = got;
-    written += writeAll(out, bytes, got);
-    if (got < remainder) return read;
     for (std::uint32_t b = 0; b < blocks; ++b) {
-        bytes = windowBytes(in, offset + read, kUnpackBlockBytes, got);
+        const std::uint8_t* bytes = windowBytes(in, offset + read, kUnpackBlockBytes, got);
         read += got;
         written += writeAll(out, bytes, got);
-        if (got < kUnpackBlockBytes) break;
+        if (got < kUnpackBlockBytes) return read;
     }
+    const std::uint8_t* bytes = windowBytes(in, offset + read, remainder, got);
+    read += got;
+    written += writeAll(out, bytes, got);
     return read;
 }
 

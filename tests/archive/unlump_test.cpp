@@ -49,7 +49,7 @@ protected:
     std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(65536, 0xEE);
 };
 
-// Sizes around the copy block: the remainder goes first, then whole blocks, and every following
+// Sizes around the copy block: whole blocks, then the remainder, and every following
 // entry must still be found where the previous one ended.
 TEST_F(Unlump, CopiesLumpsOfEverySizeInOrder) {
     const std::vector<std::size_t> sizes = {0, 1, 32767, 32768, 32769, 65536, 100003};
