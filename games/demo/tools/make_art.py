@@ -815,6 +815,7 @@ def make_sprites():
         "ayla": colours_for((6, 6), (4, 8)),       # brown hair, red tunic
         "bram": colours_for((14, 12), (2, 8)),     # fair hair, green tunic
         "cora": colours_for((5, 4), (9, 9)),       # dark purple hair, blue dress
+        "dara": colours_for((4, 10), (14, 7)),     # red hair, gold jerkin (hired at the hall)
     }
     for name, col in heroes.items():
         walkabout(col).save(os.path.join(out, name + "_walk.png"))
@@ -828,6 +829,9 @@ def make_sprites():
         "greeter": colours_for((11, 9), (6, 10)),
         "traveller": colours_for((7, 6), (11, 7), (11, 4)),
         "fisher": colours_for((12, 9), (9, 7), (9, 4)),
+        "merchant": colours_for((6, 8), (2, 6), (6, 4)),
+        "innkeeper": colours_for((13, 11), (3, 11)),
+        "recruiter": colours_for((12, 7), (5, 9), (12, 4)),
     }
     for name, col in npcs.items():
         walkabout(col).save(os.path.join(out, name + "_walk.png"))
