@@ -23,7 +23,7 @@ TEST(BuildDemo, BuildsCleanWithItsTownAndHouse) {
     for (const auto& problem : authoring::checkGame(c)) ADD_FAILURE() << problem;
     auto lump = [&](const std::string& name) { return findLump(c, name); };
 
-    EXPECT_EQ(lump("DEMO.DT0").size(), 3u * 636);
+    EXPECT_EQ(lump("DEMO.DT0").size(), 4u * 636);  // Ayla, Bram, Cora and Dara of the hiring hall
     // The town: at least 40 x 30, animated water, overhead tiles, a door leading into the house and back.
     auto tiles = lump("DEMO.T00"), pass = lump("DEMO.P00");
     EXPECT_GE(getWord(tiles, 7), 40);
