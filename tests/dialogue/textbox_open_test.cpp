@@ -124,3 +124,33 @@ TEST_F(BoxGame, BoxAndChoicePlacement) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// A damaged record: every appearance word at its extremes, all flags, choices with no terminator.
+TEST_F(BoxGame, ExtremeRecordWordsStayOnThePage) {
+    for (int extreme : {32767, -32768}) {
+        SCOPED_TRACE(extreme);
+        authoring::Bytes say(2 * 400, 0xFF);  // box 1 all 0xFF: lines of character 255, every flag
+        for (int k = 0; k < 7; ++k) {
+            say[400 + 386 + 2 * static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(extreme & 0xFF);
+            say[400 + 387 + 2 * static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((extreme >> 8) & 0xFF);
+        }
+        for (int k : {4, 5})  // no backdrop or song: those are pictures and files, tested elsewhere
+            say[400 + 386 + 2 * static_cast<std::size_t>(k)] = say[400 + 387 + 2 * static_cast<std::size_t>(k)] = 0;
+        for (int k = 0; k < 21; ++k)  // and no effects
+            say[400 + 305 + 2 * static_cast<std::size_t>(k)] = say[400 + 306 + 2 * static_cast<std::size_t>(k)] = 0;
+        file.extraLumps = {{".say", say}};
+        load();
+        openTextBox(*g, 1);
+        EXPECT_EQ(g->box.lines[7].size(), 38u);
+        EXPECT_EQ(g->box.choiceText[1].size(), 15u);
+        for (int f = 0; f < 9; ++f) drawTextBox(*g);
+        EXPECT_TRUE(textBoxFullyShown(*g));
+        hg.reset();
+    }
+}
+
+}  // namespace
+}  // namespace qx
