@@ -38,9 +38,16 @@ std::string BuildContext::projectNames(std::string message, const std::string& r
 }
 
 void BuildContext::collectNames(RefKind kind, const Json* list, const std::string& listName) {
+    names[kind].count = 0;
+    names[kind].byName.clear();
+    appendNames(kind, list, listName, manifest);
+}
+
+void BuildContext::appendNames(RefKind kind, const Json* list, const std::string& listName, const Document& doc) {
     NameTable& t = names[kind];
     if (!list || !list->is_array()) return;
-    t.count = static_cast<int>(list->size());
+    const int first = t.count;
+    t.count += static_cast<int>(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& e = (*list)[i];
         if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) continue;
@@ -48,10 +55,10 @@ void BuildContext::collectNames(RefKind kind, const Json* list, const std::strin
         if (n.empty()) continue;
         std::string path = listName + "[" + std::to_string(i) + "].name";
         if (t.byName.count(n))
-            diag.add(manifest.file, manifest.lineOf(path), path,
+            diag.add(doc.file, doc.lineOf(path), path,
                      "the name \"" + n + "\" is already used by " + refKindName(kind) + " " + std::to_string(t.byName[n]));
         else
-            t.byName[n] = static_cast<int>(i);
+            t.byName[n] = first + static_cast<int>(i);
     }
 }
 

@@ -24,6 +24,7 @@ struct NameTable {
 struct BuildContext {
     std::string projectDir;  // ends without "/"
     Document manifest;
+    std::vector<Document> dialogues;  // the dialogue files named by the manifest, in its order
     Diagnostics& diag;
     authoring::GameFile game;
     std::map<RefKind, NameTable> names;
@@ -40,6 +41,9 @@ struct BuildContext {
 
     // Reads the names of one list of the manifest (entry n = number n); duplicates are reported.
     void collectNames(RefKind kind, const Json* list, const std::string& listName);
+    // Names of further entries of the same list from another file of the project (a dialogue file),
+    // numbered after those already read.
+    void appendNames(RefKind kind, const Json* list, const std::string& listName, const Document& doc);
 
     // A reference field: a number (0 .. count - 1) or a name. Absent gives def; a mistake gives def too.
     int ref(FieldReader& r, const std::string& key, RefKind kind, int def);

@@ -123,6 +123,23 @@ bool intIn(const Json& v, long long lo, long long hi) {
     return v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi;
 }
 
+bool parseTomlValue(const std::string& text, Json& out, std::string& error) {
+    try {
+        // A key no value text can close or reopen: the value stands alone on its line.
+        toml::table t = toml::parse("value = " + text + "\n");
+        if (t.size() != 1 || !t.contains("value")) {
+            error = "expected one value";
+            return false;
+        }
+        Document scratch;
+        out = fromToml(*t.get("value"), "", scratch);
+        return true;
+    } catch (const toml::parse_error& e) {
+        error = std::string(e.description());
+        return false;
+    }
+}
+
 bool loadDocument(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag) {
     doc.file = shownName;
     doc.lines.clear();

@@ -26,6 +26,10 @@ struct Document {
 // Reads TOML (by extension ".toml") or JSON; a syntax error is reported and gives false.
 bool loadDocument(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag);
 
+// Parses one value written as in a TOML manifest ("{ if = \"tag:5\", box = 3 }", "[1, 2]", "\"x\"");
+// false with the parser's message when the text is not exactly one value.
+bool parseTomlValue(const std::string& text, Json& out, std::string& error);
+
 // Reads the fields of one table of a document.
 class FieldReader {
 public:

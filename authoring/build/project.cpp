@@ -1,9 +1,11 @@
 #include "build/project.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "build/dialogue.h"
 #include "build/sections.h"
 
 namespace qx::build {
@@ -38,6 +40,21 @@ void checkLinks(BuildContext& c) {
         }
 }
 
+// Dialogue files: more text boxes, numbered after the manifest's in the order the files are named.
+void readDialogueFiles(BuildContext& c, FieldReader& top) {
+    const Json* v = top.get("dialogue");
+    if (!v) return;
+    std::vector<std::string> files;
+    if (v->is_string()) files.push_back(v->get<std::string>());
+    else if (v->is_array() && std::all_of(v->begin(), v->end(), [](const Json& e) { return e.is_string(); }))
+        for (const Json& e : *v) files.push_back(e.get<std::string>());
+    else top.error("dialogue", "a dialogue file, or a list of them, not " + kindName(*v));
+    for (const std::string& f : files) {
+        Document d;
+        if (loadDialogueFile(c.fullPath(f), f, d, c.diag)) c.dialogues.push_back(std::move(d));
+    }
+}
+
 void readSections(BuildContext& c, FieldReader& top) {
     readPaletteAndFont(c, top);
     readNames(c, top);
@@ -50,6 +67,11 @@ void readSections(BuildContext& c, FieldReader& top) {
     readEnemies(c, top);
     readFormations(c, top);
     readTextBoxes(c, top);
+    for (Document& d : c.dialogues) {
+        FieldReader r(d, c.diag, d.root, "");
+        readTextBoxes(c, r);
+        r.finish();
+    }
     readShops(c, top);
     readVehicles(c, top);
     readMaps(c, top);
@@ -86,6 +108,7 @@ bool loadProject(const std::string& projectDir, authoring::GameFile& game, std::
                 else gr.error("archinym", "an archinym is 1 to 8 characters A-Z, 0-9 or _");
             }
         }
+        readDialogueFiles(c, top);
         // Names first, so that anything may refer to anything.
         const std::vector<std::pair<RefKind, std::string>> lists = {
             {RefKind::hero, "heroes"}, {RefKind::item, "items"}, {RefKind::attack, "attacks"}, {RefKind::enemy, "enemies"},
@@ -94,6 +117,7 @@ bool loadProject(const std::string& projectDir, authoring::GameFile& game, std::
             {RefKind::backdrop, "backdrops"}, {RefKind::tileset, "tilesets"}};
         for (const auto& [kind, key] : lists)
             c.collectNames(kind, c.manifest.root.contains(key) ? &c.manifest.root[key] : nullptr, key);
+        for (const Document& d : c.dialogues) c.appendNames(RefKind::textBox, &d.root.at("textBoxes"), "textBoxes", d);
         try {
             readSections(c, top);
         } catch (const std::exception& e) {

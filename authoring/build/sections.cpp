@@ -14,7 +14,7 @@ void forEachIn(BuildContext& c, FieldReader& parent, const std::string& key, std
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& e = (*list)[i];
         std::string path = parent.path(key) + "[" + std::to_string(i) + "]";
-        FieldReader r(c.manifest, c.diag, e, path);
+        FieldReader r(parent.doc(), c.diag, e, path);
         if (!e.is_object()) {
             r.error("", "must be a table, not " + kindName(e));
             continue;

@@ -14,7 +14,7 @@ int effect(BuildContext& c, FieldReader& r, const std::string& key, Body&& body)
         r.error(key, "an effect is a table such as { if = \"tag:5\", ... }, not " + kindName(*v));
         return 0;
     }
-    FieldReader e(c.manifest, c.diag, *v, r.path(key));
+    FieldReader e(r.doc(), c.diag, *v, r.path(key));
     int cond = c.condition(e, "if", -1);
     body(e);
     e.finish();
@@ -74,7 +74,7 @@ void readTextBoxes(BuildContext& c, FieldReader& top) {
             } else {
                 t.choicesOffered = true;
                 for (std::size_t i = 0; i < 2; ++i) {
-                    FieldReader ch(c.manifest, c.diag, (*choices)[i], r.path("choices") + "[" + std::to_string(i) + "]");
+                    FieldReader ch(r.doc(), c.diag, (*choices)[i], r.path("choices") + "[" + std::to_string(i) + "]");
                     if (!(*choices)[i].is_object()) {
                         ch.error("", "a choice is a table { text, tag }");
                         continue;
