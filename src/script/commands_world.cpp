@@ -10,6 +10,8 @@
 #include "world/map_load.h"
 #include "world/map_view.h"
 #include "world/npcs.h"
+#include "world/party.h"
+#include "world/vehicles.h"
 
 namespace qx {
 
@@ -32,12 +34,7 @@ struct Cmd {
     TrailEntry& trail(int e) { return g.map.trail[static_cast<std::size_t>(e)]; }
     HeroMotion& motion(int h) { return g.map.motion[static_cast<std::size_t>(h)]; }
     Word& npcWord(int field, int i) { return g.map.npcs[static_cast<std::size_t>(npc::at(field, i))]; }
-    // The first instance of NPC definition d, or -1.
-    int firstNpc(int d) {
-        for (int i = 0; i < npc::kInstances; ++i)
-            if (npcWord(npc::def, i) == d + 1) return i;
-        return -1;
-    }
+    int firstNpc(int d) const { return firstNpcOf(g, d); }
     template <class F>
     void eachNpc(int d, F&& f) {
         for (int i = 0; i < npc::kInstances; ++i)
@@ -47,7 +44,7 @@ struct Cmd {
 
 bool isHero(int h) { return h >= 0 && h <= 3; }
 
-// x and y step of a step in a direction: the step counts down toward 0, up and left positive.
+// x and y step of a step in a direction, as the party's steps: up and left positive.
 void stepFor(int direction, int distance, Word& xStep, Word& yStep) {
     const int pixels = distance * kTile;
     switch (direction) {
@@ -116,9 +113,7 @@ bool waitsAndRequests(Cmd& c, int id) {
         c.wait(0);
         return true;
     case 86: advanceTextBox(g); return true;
-    case 34:
-        // Leaving the vehicle comes with the vehicles' own dismount.
-        return true;
+    case 34: leaveVehicle(g); return true;
     case 16: {
         g.partyWiped = 0;
         freeMapLayers(g);
@@ -164,12 +159,7 @@ bool suspendSwitches(Cmd& c, int id) {
 bool heroesAndNpcs(Cmd& c, int id) {
     const int a0 = c.a(0), a1 = c.a(1), a2 = c.a(2);
     switch (id) {
-    case 10:
-        if (isHero(a0) && a1 >= 0 && a1 <= 3) {
-            stepFor(a1, a2, c.motion(a0).xStep, c.motion(a0).yStep);
-            c.trail(5 * a0).dir = static_cast<Word>(a1);
-        }
-        return true;
+    case 10: startHeroStep(c.g, a0, a1, a2); return true;
     case 52:
         if (a1 >= 0 && a1 <= 3)
             c.eachNpc(clampValue(a0, 0, 35), [&](int i) {
@@ -225,11 +215,11 @@ bool heroesAndNpcs(Cmd& c, int id) {
         return true;
     }
     case 116:
-        if (isHero(a0)) c.result(c.motion(a0).xStep != 0 || c.motion(a0).yStep != 0 ? 1 : 0);
+        if (isHero(a0)) c.result(heroIsMoving(c.g, a0) ? 1 : 0);
         return true;
     case 117: {
         const int i = c.firstNpc(larger(a0, 0));
-        if (i >= 0) c.result(c.npcWord(npc::xStep, i) == 0 && c.npcWord(npc::yStep, i) == 0 ? 1 : 0);
+        if (i >= 0) c.result(npcMoving(c.g, i) ? 0 : 1);
         return true;
     }
     case 78: {

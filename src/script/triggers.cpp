@@ -6,21 +6,14 @@
 #include "menus/widgets.h"
 #include "script/interpreter.h"
 #include "script/memory.h"
+#include "world/npcs.h"
+#include "world/party.h"
 
 namespace qx {
 
 namespace {
 
 ScriptSlot& top(Game& g) { return g.script.slots[static_cast<std::size_t>(g.script.nowScript)]; }
-
-bool heroMoving(const Game& g, int h) {
-    const HeroMotion& m = g.map.motion[static_cast<std::size_t>(h)];
-    return m.xStep != 0 || m.yStep != 0;
-}
-
-bool npcMoving(const Game& g, int i) {
-    return g.map.npcs[npc::at(npc::xStep, i)] != 0 || g.map.npcs[npc::at(npc::yStep, i)] != 0;
-}
 
 bool cameraMoving(const Game& g) {
     const int mode = g.gen[GeneralData::cameraMode];
@@ -29,7 +22,7 @@ bool cameraMoving(const Game& g) {
 
 bool everythingStill(const Game& g) {
     for (int h = 0; h < 4; ++h)
-        if (heroMoving(g, h)) return false;
+        if (heroIsMoving(g, h)) return false;
     if (g.gen.bit(GeneralData::suspendBits, suspend::npcs))
         for (int i = 0; i < npc::kInstances; ++i)
             if (npcMoving(g, i)) return false;
@@ -37,10 +30,8 @@ bool everythingStill(const Game& g) {
 }
 
 bool npcStopped(const Game& g, int d) {
-    const int def = clampValue(d, 0, 35) + 1;
-    for (int i = 0; i < npc::kInstances; ++i)
-        if (g.map.npcs[npc::at(npc::def, i)] == def) return !npcMoving(g, i);
-    return true;
+    const int i = firstNpcOf(g, clampValue(d, 0, 35));
+    return i < 0 || !npcMoving(g, i);
 }
 
 bool newPress(Game& g, int code) { return keyState(g.pf, code) > 1; }
@@ -100,7 +91,7 @@ void testWait(Game& g) {
         over = t.waitArg < 1;
         break;
     case 2: over = everythingStill(g); break;
-    case 3: over = t.waitArg < 0 || t.waitArg > 3 || !heroMoving(g, t.waitArg); break;
+    case 3: over = t.waitArg < 0 || t.waitArg > 3 || !heroIsMoving(g, t.waitArg); break;
     case 4: over = npcStopped(g, t.waitArg); break;
     case 9: over = keyWaitOver(g, t.waitArg); break;
     case 15:
