@@ -1,7 +1,7 @@
 // Dialogue files: boxes as text, turned into the tables the text box reader takes.
 #include "build/dialogue.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace qx::build {
 
@@ -90,13 +90,9 @@ struct Reader {
 }  // namespace
 
 bool loadDialogueFile(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag) {
-    doc.file = shownName;
-    doc.lines.clear();
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        diag.add(shownName, 0, "", "cannot be opened");
-        return false;
-    }
+    std::string text;
+    if (!readDocumentText(fullPath, shownName, doc, diag, text)) return false;
+    std::istringstream in(text);
     Reader r(doc, diag);
     std::string s;
     for (int n = 1; std::getline(in, s); ++n) r.line(s, n);

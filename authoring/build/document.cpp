@@ -140,7 +140,8 @@ bool parseTomlValue(const std::string& text, Json& out, std::string& error) {
     }
 }
 
-bool loadDocument(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag) {
+bool readDocumentText(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag,
+                      std::string& text) {
     doc.file = shownName;
     doc.lines.clear();
     std::ifstream in(fullPath, std::ios::binary);
@@ -150,7 +151,13 @@ bool loadDocument(const std::string& fullPath, const std::string& shownName, Doc
     }
     std::stringstream buf;
     buf << in.rdbuf();
-    const std::string text = buf.str();
+    text = buf.str();
+    return true;
+}
+
+bool loadDocument(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag) {
+    std::string text;
+    if (!readDocumentText(fullPath, shownName, doc, diag, text)) return false;
     bool toml = fullPath.size() >= 5 && fullPath.compare(fullPath.size() - 5, 5, ".toml") == 0;
     if (toml) {
         try {

@@ -23,6 +23,11 @@ struct Document {
     int lineOf(const std::string& path) const;
 };
 
+// Names the document after the file, clears its lines and reads the file's whole text; a file that
+// cannot be opened is reported and gives false.
+bool readDocumentText(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag,
+                      std::string& text);
+
 // Reads TOML (by extension ".toml") or JSON; a syntax error is reported and gives false.
 bool loadDocument(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag);
 
