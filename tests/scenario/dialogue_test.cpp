@@ -124,5 +124,22 @@ TEST_F(Talk, SameSeedAndInputGiveTheSameFrames) {
     }
 }
 
+// The author's keys on the map: F8 shows the debug editor until Escape, F4 the tag viewer's
+// stippled panel over the top left corner, F4 again takes it away.
+TEST_F(Talk, DebugEditorAndTagViewerOverTheMap) {
+    const std::string out =
+        play("keys", "10 tap ENTER\n15 tap F8\n17 tap ESC\n20 tap F4\n24 tap F4\n", 27);
+    const test::Bitmap map = frame(out, 14), editor = frame(out, 16), back = frame(out, 19);
+    EXPECT_NE(map.pixel(5, 150), 0u);
+    EXPECT_EQ(editor.pixel(5, 150), 0u) << "the editor blanks the screen";
+    EXPECT_NE(editor.pixel(160, 120), 0u) << "its box in the middle";
+    EXPECT_GT(count(editor, editor.pixel(160, 120), 92, 72, 228, 126), 100);
+    EXPECT_EQ(tile(back, 0, 7), tile(map, 0, 7)) << "Escape goes back to the map";
+    const test::Bitmap viewer = frame(out, 21), gone = frame(out, 25);
+    EXPECT_NE(tile(viewer, 1, 1), tile(map, 1, 1)) << "the panel covers the top left";
+    EXPECT_EQ(tile(viewer, 12, 5), tile(map, 12, 5)) << "and nothing else";
+    EXPECT_EQ(tile(gone, 1, 1), tile(map, 1, 1));
+}
+
 }  // namespace
 }  // namespace qx
