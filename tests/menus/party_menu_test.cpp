@@ -167,5 +167,19 @@ TEST_F(MiniMapGame, OnePixelPerTileCentredOnTheScreen) {
     EXPECT_EQ(test::countColour(g, g.drawPage, 0, 0, 199), 320 * 200);
 }
 
+TEST_F(PartyMenuGame, TheMenuKeyOnTheMapOpensTheMenuUnlessThePlayerIsSuspended) {
+    // Esc on the map, then Quit (up twice from Items) and the leader walked to "Yes".
+    const std::string quit = "1 tap ESC\n3 tap UP\n5 tap UP\n7 tap ENTER\n9 hold LEFT 15\n";
+    g.gen[GeneralData::suspendBits] = static_cast<Word>(1 << suspend::player);
+    input(quit);
+    for (int i = 0; i < 3; ++i) mapFrame(g);
+    EXPECT_EQ(g.quitRequested, 0);
+    g.gen[GeneralData::suspendBits] = 0;
+    input(quit);
+    const auto end = frame() + 60;
+    while (g.quitRequested == 0 && frame() < end) mapFrame(g);
+    EXPECT_EQ(g.quitRequested, 1);
+}
+
 }  // namespace
 }  // namespace qx
