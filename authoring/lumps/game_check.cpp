@@ -388,6 +388,9 @@ void checkRecords(Checker& k) {
             if (w(17) == 0) k.reference(where, "what", w(18), items, "item");
             else if (w(17) == 1) k.reference(where, "what", w(18), heroes, "hero");
             else k.problem(where, "kind " + std::to_string(w(17)) + " is not 0 (item) or 1 (hero)");
+            // Trade-ins and sell trades are item ids: the item's number + 1.
+            if (w(25) > 0) k.reference(where, "tradeIn", w(25) - 1, items, "item");
+            if (w(28) > 0) k.reference(where, "sellTrade", w(28) - 1, items, "item");
         }
     }
 }

@@ -253,6 +253,10 @@ TEST(LumpTool, CheckFindsEachKindOfProblem) {
         {"general data: titleMusic names song 0", [](GameFile& g) { g.general.titleMusic = 1; }, nullptr},
         {"shop 0 stock 1: what 4 names item 4", [](GameFile& g) {
              g.shops.resize(1); g.shops[0].stock.resize(2); g.shops[0].stock[1].what = 4; }, nullptr},
+        {"shop 0 stock 0: tradeIn 5 names item 5", [](GameFile& g) {
+             g.shops.resize(1); g.shops[0].stock.resize(1); g.shops[0].stock[0].tradeIn = 6; }, nullptr},
+        {"shop 0 stock 0: sellTrade 2 names item 2", [](GameFile& g) {
+             g.shops.resize(1); g.shops[0].stock.resize(1); g.shops[0].stock[0].sellTrade = 3; }, nullptr},
         {"general data: script 9 does not exist", [](GameFile& g) { g.general.newGameScript = 9; }, nullptr},
         {"CHK.VKP: script lump \"X.VKX\" is not named number.VKX", none,
          replace("CHK.VKP", rawArchive({{"X.VKX", {4, 0, 0, 0}}}))},
