@@ -1,6 +1,7 @@
 #include "battle/battle_display.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "archive/graphics.h"
 #include "battle/battle_state.h"
@@ -27,8 +28,26 @@ StorePlace storePlace(int i) {
     return {kAttackStoreRow, 3};
 }
 
+// The unpacked copies of the store: heroes 0..31 (8 frames each), enemies 32..39, the attack
+// picture 40..42, the weapon 43..44.
+int unpackedIndex(int sprite, int frame) {
+    if (isHero(sprite)) return 8 * sprite + frame;
+    if (isEnemy(sprite)) return 32 + sprite - kFirstEnemy;
+    if (sprite == kWeaponSprite) return 43 + frame;
+    return 40 + frame;
+}
+
+void forgetUnpacked(BattleState& b, int row) {
+    for (int i = 0; i < kSprites; ++i) {
+        const StorePlace place = storePlace(i);
+        if (place.row != row) continue;
+        for (int f = 0; f < place.frames; ++f) b.unpacked[static_cast<std::size_t>(unpackedIndex(i, f))].valid = false;
+    }
+}
+
 // A record of a sprite set into the store; a record the lump lacks leaves a blank picture.
 void storeRecord(Game& g, BattleState& b, int set, int picture, int row) {
+    forgetUnpacked(b, row);
     const SpriteSetInfo& info = kSpriteSets[set];
     std::fill(b.stage.begin(), b.stage.end(), Word{0});
     const RecordBinding saved = g.pf.record;
@@ -51,13 +70,70 @@ const int kCycleLength[3] = {6, 6, 8};
 
 bool weak(const Combatant& f) { return f.stats[0][0] < f.stats[0][1] / 5.0; }
 
+// Frame f of sprite i out of the store, through the staging buffer, unpacked once.
+const BattleState::UnpackedFrame& unpackedFrame(Game& g, BattleState& b, int i, int frame) {
+    const BattleSprite& s = b.s(i);
+    BattleState::UnpackedFrame& u = b.unpacked[static_cast<std::size_t>(unpackedIndex(i, frame))];
+    if (u.valid && u.w == s.w && u.h == s.h) return u;
+    fetchStoredFrame(g.pf, b.frameBuffer.data(), s.w, s.h, frame, storePlace(i).row, kStorePage);
+    u.w = s.w, u.h = s.h;
+    u.pixels.assign(static_cast<std::size_t>(s.w * s.h), 0);
+    const int bytes = spriteFrameBytes(s.w, s.h);
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(bytes));
+    for (int k = 0; k < bytes; ++k) data[static_cast<std::size_t>(k)] = wordByte(b.frameBuffer.data(), 2 + k);
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            u.pixels[static_cast<std::size_t>(y * s.w + x)] = static_cast<std::uint8_t>(spriteFramePixel(data, s.w, s.h, x, y));
+    u.valid = true;
+    u.mappedValid = false;
+    return u;
+}
+
+void mapThroughPalette(BattleState::UnpackedFrame& u, const std::uint8_t* pal) {
+    std::memcpy(u.mappedPalette.data(), pal, 16);
+    const std::size_t n = u.pixels.size();
+    u.mapped.resize(n), u.mask.resize(n), u.mappedMirrored.resize(n), u.maskMirrored.resize(n);
+    for (int y = 0; y < u.h; ++y) {
+        for (int x = 0; x < u.w; ++x) {
+            const std::size_t k = static_cast<std::size_t>(y * u.w + x), m = static_cast<std::size_t>(y * u.w + u.w - 1 - x);
+            const std::uint8_t v = u.pixels[k];
+            u.mask[k] = u.maskMirrored[m] = v ? 0xFF : 0;
+            u.mapped[k] = u.mappedMirrored[m] = v ? pal[v] : 0;
+        }
+    }
+    u.mappedValid = true;
+}
+
+// dst = colour where the mask is set; eight pixels at a time.
+void blendRow(std::uint8_t* dst, const std::uint8_t* colours, const std::uint8_t* masks, int n) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8) {
+        std::uint64_t d, c, m;
+        std::memcpy(&d, dst + x, 8);
+        std::memcpy(&c, colours + x, 8);
+        std::memcpy(&m, masks + x, 8);
+        d = (d & ~m) | c;
+        std::memcpy(dst + x, &d, 8);
+    }
+    for (; x < n; ++x) dst[x] = static_cast<std::uint8_t>((dst[x] & ~masks[x]) | colours[x]);
+}
+
+// Colour 0 is transparent; what falls off the page is clipped; mirrored draws column i at x + w - 1 - i.
 void drawSprite(Game& g, BattleState& b, int i) {
     const BattleSprite& s = b.s(i);
     const StorePlace place = storePlace(i);
-    const int frame = clampValue(s.frame, 0, place.frames - 1);
-    fetchStoredFrame(g.pf, b.frameBuffer.data(), s.w, s.h, frame, place.row, kStorePage);
-    if (s.mirrored) blitSpriteFlipped(g.pf, b.frameBuffer.data(), 0, g.spritePalettes.data(), s.palette * 16, s.x, s.y - s.z, g.drawPage);
-    else blitSprite(g.pf, b.frameBuffer.data(), 0, g.spritePalettes.data(), s.palette * 16, s.x, s.y - s.z, g.drawPage);
+    auto& u = const_cast<BattleState::UnpackedFrame&>(unpackedFrame(g, b, i, clampValue(s.frame, 0, place.frames - 1)));
+    const std::uint8_t* pal = g.spritePalettes.data() + clampValue(s.palette, 0, kPaletteSlots - 1) * 16;
+    if (!u.mappedValid || std::memcmp(u.mappedPalette.data(), pal, 16) != 0) mapThroughPalette(u, pal);
+    std::uint8_t* page = pagePixels(g.pf, g.drawPage);
+    const int top = s.y - s.z;
+    const int x0 = larger(s.x, 0), x1 = smaller(s.x + u.w, kPageWidth);
+    const std::uint8_t* colours = s.mirrored ? u.mappedMirrored.data() : u.mapped.data();
+    const std::uint8_t* masks = s.mirrored ? u.maskMirrored.data() : u.mask.data();
+    for (int j = larger(0, -top); j < smaller(u.h, kPageHeight - top); ++j) {
+        const int from = j * u.w + x0 - s.x;
+        blendRow(page + (top + j) * kPageWidth + x0, colours + from, masks + from, x1 - x0);
+    }
 }
 
 void drawStatus(Game& g, BattleState& b) {
@@ -88,8 +164,8 @@ void drawStatus(Game& g, BattleState& b) {
             fillBox(pf, 137, y, f.hpBarShown, 9, colour, g.drawPage);
         }
         const int colour = b.menuHero == s ? 14 + b.blink : 7;
-        edgePrint(pf, f.name, 128 - 8 * static_cast<int>(f.name.size()), y, colour, g.drawPage);
-        edgePrint(pf, std::to_string(f.cur(0)) + "/" + std::to_string(f.max(0)), 136, y, colour, g.drawPage);
+        edgePrintCached(g, b.texts, f.name, 128 - 8 * static_cast<int>(f.name.size()), y, colour, g.drawPage);
+        edgePrintCached(g, b.texts, std::to_string(f.cur(0)) + "/" + std::to_string(f.max(0)), 136, y, colour, g.drawPage);
     }
 }
 
@@ -148,9 +224,19 @@ void moveSprites(Game& g, BattleState& b) {
             const int bytes = s.w * s.h / 2;
             const int times = static_cast<int>(roundHalfEven(s.w * 0.5)) + 1;
             const int row = storePlace(c).row;
+            BattleState::UnpackedFrame& u = b.unpacked[static_cast<std::size_t>(unpackedIndex(c, 0))];
             for (int k = 0; k < times && bytes > 0; ++k) {
-                const int at = row * kPageWidth + static_cast<int>(std::floor(random01(g.rng) * bytes));
+                const int offset = static_cast<int>(std::floor(random01(g.rng) * bytes));
+                const int at = row * kPageWidth + offset;
                 if (at < kPagePixels) store[at] = 0;
+                // The pair of pixels goes from the unpacked copy too (pixels run column by column).
+                for (int p = 2 * offset; p <= 2 * offset + 1 && u.valid && u.h > 0; ++p) {
+                    const int px = p / u.h, py = p % u.h;
+                    if (px >= u.w) continue;
+                    const std::size_t cell = static_cast<std::size_t>(py * u.w + px), mirror = static_cast<std::size_t>(py * u.w + u.w - 1 - px);
+                    u.pixels[cell] = 0;
+                    if (u.mappedValid) u.mapped[cell] = u.mask[cell] = u.mappedMirrored[mirror] = u.maskMirrored[mirror] = 0;
+                }
             }
         }
         --f.dyingTimer;
@@ -174,7 +260,7 @@ void drawBattle(Game& g, BattleState& b) {
     for (int c = 0; c < kCombatants; ++c) {
         Combatant& f = b.f(c);
         if (f.harmTimer <= 0) continue;
-        edgePrint(g.pf, f.harmText, f.harmX - 4 * static_cast<int>(f.harmText.size()), f.harmY, f.harmColour, g.drawPage);
+        edgePrintCached(g, b.texts, f.harmText, f.harmX - 4 * static_cast<int>(f.harmText.size()), f.harmY, f.harmColour, g.drawPage);
         --f.harmTimer;
         f.harmY -= 2;
         if (f.harmTimer == 0) f.harmColour = 15;

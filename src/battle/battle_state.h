@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/battle_records.h"
+#include "battle/outlined_text.h"
 #include "menus/heroes.h"
 #include "words.h"
 
@@ -124,6 +125,22 @@ struct BattleState {
     HeroMenuState menu;
     AnimationState anim;
     VictoryState victory;
+
+    // Every frame of the store unpacked once into colour indices, row by row (w * h bytes), so that
+    // drawing a sprite is one pass over its pixels; a store change empties or patches the copy.
+    struct UnpackedFrame {
+        bool valid = false;
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> pixels;
+        // The same through the palette last drawn with (so a frame is mapped once, not per draw):
+        // colours (0 where transparent) and a mask of 0xFF where a pixel is drawn, each also mirrored.
+        std::vector<std::uint8_t> mapped, mask, mappedMirrored, maskMirrored;
+        std::array<std::uint8_t, 16> mappedPalette{};
+        bool mappedValid = false;
+    };
+    std::array<UnpackedFrame, 45> unpacked{};
+
+    OutlinedTextCache texts;
 
     // Staging for picture records and for one unpacked frame.
     std::vector<Word> stage = std::vector<Word>(2600);
