@@ -191,6 +191,11 @@ void drawMapView(Game& g, int page) {
     drawMapSprites(g, page);
     if (tiles && !g.gen.bit(GeneralData::suspendBits, suspend::overhead))
         drawTileMapView(g.pf, g.cameraX, g.cameraY, 2, page);
+    // A harm tile's flash: one frame of its colour over the whole map.
+    if (m.walk.flashColour != 0) {
+        fillBox(g.pf, 0, 0, kPageWidth, kPageHeight, m.walk.flashColour, page);
+        m.walk.flashColour = 0;
+    }
 }
 
 void drawMapSprites(Game& g, int page) {

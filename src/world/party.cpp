@@ -163,8 +163,9 @@ void harmTest(Game& g, int k) {
     if (slot >= 0) {
         auto& hp = g.party.slots[static_cast<std::size_t>(slot)].stats[stat::hp];
         hp[stat::cur] = static_cast<Word>(clampValue(hp[stat::cur] - g.map.info[MapInfo::harmDamage], 0, hp[stat::max]));
+        // The flash covers the whole of the frame drawn next, so that it is seen for one frame.
         const int flash = g.map.info[MapInfo::harmFlash];
-        if (flash != 0) fillBox(g.pf, 0, 0, 320, 200, flash, g.shownPage);
+        if (flash != 0) g.map.walk.flashColour = flash;
     }
     if (!anyHeroStanding(g)) g.partyWiped = 1;
 }

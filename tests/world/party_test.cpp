@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "world/encounters.h"
+#include "world/map_view.h"
 #include "world/party.h"
 #include "world/passability.h"
 #include "world/vehicles.h"
@@ -149,7 +150,12 @@ TEST_F(PartyWalk, HarmTilesHurtEveryHeroThatEndsTheLeadersStepOnOne) {
     walk(g);
     EXPECT_EQ(g.party.slots[0].stats[stat::hp][stat::cur], 23);
     EXPECT_EQ(g.party.slots[1].stats[stat::hp][stat::cur], 23);  // the follower stands on the row too
-    EXPECT_EQ(g.pf.video.pages[static_cast<std::size_t>(g.shownPage)][0], 4);  // the flash
+    drawMapView(g, 1);  // the flash covers the next frame drawn, once
+    EXPECT_EQ(g.pf.video.pages[1][0], 4);
+    EXPECT_EQ(g.pf.video.pages[1][319 + 199 * 320], 4);
+    g.pf.video.pages[1].fill(0);
+    drawMapView(g, 1);
+    EXPECT_NE(g.pf.video.pages[1][0], 4);
     EXPECT_EQ(g.partyWiped, 0);
 
     // With the caterpillar suspended only a hero finishing its own step is hurt.

@@ -441,6 +441,21 @@ def pot(rnd):
 TILES = {}
 
 
+def swamp(rnd):
+    """Murky ground with pools of dark water: a harm tile."""
+    t = tile_canvas()
+    t.rect(0, 0, 20, 20, P(LEAF, 4))
+    speckle(t, rnd, P(LEAF, 4), [P(LEAF, 2), P(GRASS, 5)], 60)
+    for cx, cy, r in ((6, 6, 4), (14, 13, 5), (4, 16, 2)):
+        for y in range(20):
+            for x in range(20):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
+                    t.set(x, y, P(WATER, 3 if (x + y) % 5 else 5))
+    for x, y in ((7, 5), (13, 12), (15, 14)):
+        t.set(x, y, P(LEAF, 12))
+    return t
+
+
 def make_tileset():
     rnd = random.Random(7)
     ts = Canvas(320, 200, 0)
@@ -460,6 +475,9 @@ def make_tileset():
         put(n, rug(edges))
     for f in range(4):
         put(144 + f, water(f))
+    # The world's tiles: their own random source, so that the tiles above stay as they were.
+    wrnd = random.Random(11)
+    put(10, swamp(wrnd))
     ts.save(os.path.join(DEMO, "pictures", "tileset.png"))
 
 # ---------------------------------------------------------------- title backdrop
@@ -809,6 +827,61 @@ def sword_frames():
     return strip
 
 
+def crate():
+    """A wooden crate, the same in all 8 frames: it can be pushed about."""
+    strip = Canvas(160, 20)
+    for f in range(8):
+        ox = f * 20
+        strip.rect(ox + 2, 3, 16, 16, P(WOOD, 3))
+        strip.rect(ox + 3, 4, 14, 14, P(WOOD, 9))
+        for y in (4, 10, 16):
+            strip.rect(ox + 3, y, 14, 1, P(WOOD, 6))
+        for x in (3, 16):
+            strip.rect(ox + x, 4, 1, 14, P(WOOD, 6))
+        for i in range(14):
+            strip.set(ox + 3 + i, 4 + i, P(WOOD, 5))
+    return strip
+
+
+def boat():
+    """A rowing boat: lengthwise in the frames facing up and down, crosswise facing left and right."""
+    strip = Canvas(160, 20)
+    for f in range(8):
+        ox = f * 20
+        along = f // 2 in (0, 2)
+        for y in range(20):
+            for x in range(20):
+                dx, dy = (x - 9.5) / (6 if along else 9.5), (y - 11) / (9 if along else 5.5)
+                d = dx * dx + dy * dy
+                if d < 0.55:
+                    strip.set(ox + x, y, P(WOOD, 5))
+                elif d < 1:
+                    strip.set(ox + x, y, P(WOOD, 9 if y < 11 else 7))
+        if along:
+            strip.rect(ox + 5, 10, 10, 2, P(WOOD, 11))
+        else:
+            strip.rect(ox + 9, 7, 2, 9, P(WOOD, 11))
+    return strip
+
+
+def balloon():
+    """A hot-air balloon with its basket, the same in all 8 frames."""
+    strip = Canvas(160, 20)
+    for f in range(8):
+        ox = f * 20
+        for y in range(14):
+            for x in range(20):
+                dx, dy = (x - 9.5) / 8.5, (y - 6.5) / 6.5
+                if dx * dx + dy * dy < 1:
+                    stripe = int((x - 1) / 3.5) % 2
+                    strip.set(ox + x, y, P(4 if stripe else GOLD, 10 if dy < 0 else 8))
+        for x in (6, 13):
+            strip.rect(ox + x, 13, 1, 3, P(WOOD, 4))
+        strip.rect(ox + 6, 16, 8, 4, P(WOOD, 7))
+        strip.rect(ox + 6, 16, 8, 1, P(WOOD, 10))
+    return strip
+
+
 def make_sprites():
     out = os.path.join(DEMO, "sprites")
     heroes = {
@@ -844,6 +917,9 @@ def make_sprites():
         painting.rect(ox + 4, 9, 12, 5, P(WATER, 6))
         painting.set(ox + 13, 5, P(GOLD, 14))
     painting.save(os.path.join(out, "painting_walk.png"))
+    crate().save(os.path.join(out, "crate_walk.png"))
+    boat().save(os.path.join(out, "boat_walk.png"))
+    balloon().save(os.path.join(out, "balloon_walk.png"))
     slime(34, 3).save(os.path.join(out, "slime.png"))
     slime(50, 5).save(os.path.join(out, "big_slime.png"))
     slash_frames().save(os.path.join(out, "slash.png"))
