@@ -324,9 +324,20 @@ void checkRecords(Checker& k) {
         if (w(51) < 0) k.reference(where, "fieldUse", -w(51), boxes, "text box");
         if (w(49) == 1) k.reference(where, "weaponPicture", w(52), k.records("PT5", 576), ".pt5 picture");
     }
+    for (int a = 0; a < attacks; ++a) {
+        auto w = [&](int j) { return k.recordWord("DT6", 80, a, j); };
+        std::string where = "attack " + std::to_string(a);
+        if (w(15) != 10) {  // attack animation 10 shows no picture
+            k.reference(where, "picture", w(0), k.records("PT6", 3750), ".pt6 picture");
+            k.reference(where, "palette", w(1), palettes, "palette");
+        }
+        if (w(12) > 0) k.reference(where, "chainAttack", w(12) - 1, attacks, "attack");
+    }
     for (int e = 0; e < enemies; ++e) {
         auto w = [&](int j) { return k.recordWord("DT1", 320, e, j); };
         std::string where = "enemy " + std::to_string(e);
+        if (w(59) > 0) k.reference(where, "item", w(58), items, "item");
+        if (w(61) > 0) k.reference(where, "rareItem", w(60), items, "item");
         int size = w(55);
         if (size >= 0 && size <= 2) {
             static const int kSizes[3] = {578, 1250, 3200};

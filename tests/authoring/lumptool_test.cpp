@@ -249,6 +249,12 @@ TEST(LumpTool, CheckFindsEachKindOfProblem) {
                  g.textBoxes[static_cast<std::size_t>(from)].insteadTarget = to;
              } }, nullptr},
         {"formation 0: enemy 1 names enemy 1", [](GameFile& g) { g.formations.resize(1); g.formations[0].slots[0].enemy = 2; }, nullptr},
+        {"attack 0: picture 4 names .pt6 picture 4", [](GameFile& g) { g.attacks = {defaultAttack()}; g.attacks[0].picture = 4; }, nullptr},
+        {"attack 0: chainAttack 1 names attack 1", [](GameFile& g) { g.attacks = {defaultAttack()}; g.attacks[0].chainAttack = 2; }, nullptr},
+        {"enemy 0: item 3 names item 3", [](GameFile& g) {
+             g.enemies = {defaultEnemy()}; g.enemies[0].item = 3; g.enemies[0].itemChance = 10; }, nullptr},
+        {"enemy 0: rareItem 2 names item 2", [](GameFile& g) {
+             g.enemies = {defaultEnemy()}; g.enemies[0].rareItem = 2; g.enemies[0].rareItemChance = 1; }, nullptr},
         {"map 0: music names song 2, which does not exist", [](GameFile& g) { g.maps = {defaultMap()}; g.maps[0].header.music = 3; }, nullptr},
         {"general data: titleMusic names song 0", [](GameFile& g) { g.general.titleMusic = 1; }, nullptr},
         {"shop 0 stock 1: what 4 names item 4", [](GameFile& g) {
