@@ -32,6 +32,30 @@ void refArray(BuildContext& c, FieldReader& r, const std::string& key, std::arra
 
 const std::vector<std::string> kElementBits = {};
 
+// Names of single bits, by bit number (empty: no name).
+std::vector<std::string> bitNames(int count, std::initializer_list<std::pair<int, const char*>> named) {
+    std::vector<std::string> names(static_cast<std::size_t>(count));
+    for (auto [bit, name] : named) names[static_cast<std::size_t>(bit)] = name;
+    return names;
+}
+
+const std::vector<std::string> kEnemyFlagNames =
+    bitNames(80, {{54, "healingHurts"}, {55, "givesUpWhenPoor"}, {56, "boss"}, {57, "noFlee"}, {58, "diesWithBoss"},
+                  {59, "runsAway"}, {60, "hiddenFromEnemies"}, {61, "hiddenFromHeroes"}});
+const std::vector<std::string> kAttackBitNames =
+    bitNames(64, {{0, "heals"}, {1, "divided"}, {2, "drains"}, {3, "noMirror"}, {52, "marks"}, {53, "clearsMarks"},
+                  {54, "autoTarget"}, {55, "showName"}, {56, "noFigure"}, {57, "resetToMax"}, {58, "exceedMax"},
+                  {59, "fieldCast"}, {60, "aimsAtMp"}, {61, "noVariation"}, {62, "mayBeZero"}});
+
+// Lists of elements or enemy types (0..7), each put into a set at its bit offset.
+void eightBitLists(BuildContext& c, FieldReader& r, std::initializer_list<std::pair<const char*, int>> lists, std::vector<int>& bits) {
+    for (auto [key, offset] : lists) {
+        std::vector<int> values;
+        c.bitsFromList(r, key, kElementBits, 7, &values);
+        for (int v : values) bits.push_back(v + offset);
+    }
+}
+
 }  // namespace
 
 void readHeroes(BuildContext& c, FieldReader& top) {
@@ -143,7 +167,8 @@ void readAttacks(BuildContext& c, FieldReader& top) {
         a.delay = r.integer("delay", 0, 32767, 0);
         a.hits = r.integer("hits", 0, 32767, 1);  // 0 hits nothing unless the attacker has a Hits stat
         a.targetStat = r.integer("targetStat", 0, 11, 0);
-        c.bitsFromList(r, "bits", {}, 63, &a.attackBits);
+        c.bitsFromList(r, "bits", kAttackBitNames, 63, &a.attackBits);
+        eightBitLists(c, r, {{"elements", 5}, {"typeBonus", 13}, {"failsOnStrong", 21}, {"failsOnType", 29}}, a.attackBits);
         c.game.attacks.push_back(a);
     });
 }
@@ -187,7 +212,8 @@ void readEnemies(BuildContext& c, FieldReader& top) {
         e.rareItem = c.ref(r, "rareItem", RefKind::item, 0);
         e.rareItemChance = r.integer("rareItemChance", 0, 100, 0);
         intArray(c, r, "stats", e.stats, -32768, 32767);
-        c.bitsFromList(r, "flags", {}, 79, &e.combatFlags);
+        c.bitsFromList(r, "flags", kEnemyFlagNames, 79, &e.combatFlags);
+        eightBitLists(c, r, {{"weakTo", 0}, {"strongTo", 8}, {"absorbs", 16}, {"types", 24}}, e.combatFlags);
         e.spawnOnDeath = c.ref(r, "spawnOnDeath", RefKind::enemy, -1) + 1;
         e.spawnOnNonElementalDeath = c.ref(r, "spawnOnNonElementalDeath", RefKind::enemy, -1) + 1;
         e.spawnWhenAlone = c.ref(r, "spawnWhenAlone", RefKind::enemy, -1) + 1;
