@@ -182,6 +182,32 @@ bool readLayer(Checker& k, const std::string& ext, Layer& out) {
     return true;
 }
 
+// An NPC that walks by itself but stands where every way out is walled (walls on either side of an
+// edge count, and so does the map edge), and one that can be pushed but never moves (speed 0).
+void checkNpcMoves(Checker& k, const std::string& where, const Layer& pass, const Bytes& defs, const Bytes& npcs) {
+    auto passAt = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= pass.width || y >= pass.height) return -1;
+        return pass.cells[static_cast<std::size_t>(y * pass.width + x)];
+    };
+    static constexpr int kWays[4][4] = {{0, -1, 1, 4}, {1, 0, 2, 8}, {0, 1, 4, 1}, {-1, 0, 8, 2}};  // dx, dy, own wall, far wall
+    for (int i = 0; i < 300; ++i) {
+        auto f = [&](int block) { return getWord(npcs, static_cast<std::size_t>(2 * (300 * block + i))); };
+        const int def = f(2) - 1;
+        if (def < 0 || def > 99) continue;
+        auto w = [&](int word) { return getWord(defs, static_cast<std::size_t>(2 * (15 * def + word))); };
+        const std::string nw = where + " NPC " + std::to_string(i);
+        if (w(7) > 0 && w(3) == 0) k.problem(nw, "can be pushed but has speed 0, so it never moves");
+        const int x = f(0), y = f(1) - 1, cur = passAt(x, y);
+        if (w(2) == 0 || w(3) == 0 || cur < 0) continue;
+        bool way = false;
+        for (const auto& d : kWays) {
+            const int next = passAt(x + d[0], y + d[1]);
+            if (next >= 0 && !(cur & d[2]) && !(next & d[3])) way = true;
+        }
+        if (!way) k.problem(nw, "moves by itself but is walled in on tile " + std::to_string(x) + "," + std::to_string(y));
+    }
+}
+
 void checkMaps(Checker& k, int maxMap, int startMap, int startX, int startY) {
     const int tilesets = k.records("TIL", 64000), formationSets = k.records("EFS", 50);
     const int boxes = k.records("SAY", 400), items = k.records("ITM", 200), vehicles = k.records("VEH", 80);
@@ -242,6 +268,7 @@ void checkMaps(Checker& k, int maxMap, int startMap, int startX, int startY) {
                 if (f(0) < 0 || f(0) >= tiles.width || f(1) < 1 || f(1) > tiles.height)
                     k.problem(where + " NPC " + std::to_string(i), "stands outside the map");
             }
+        if (okP && !defs.empty() && !npcs.empty()) checkNpcMoves(k, where, pass, defs, npcs);
         if (m < k.records("DOX", 600) && okT)
             for (int d = 0; d < 100; ++d) {
                 if (k.recordWord("DOX", 600, m, 200 + d) != 1) continue;

@@ -237,6 +237,16 @@ TEST(LumpTool, CheckFindsEachKindOfProblem) {
              g.maps = {defaultMap()}; g.maps[0].doors.doors.push_back({1, 1, true});
              g.maps[0].doorLinks.links.push_back({0, 3, 0, 0, 0}); }, nullptr},
         {"CHK.E00: names formation set 4", [](GameFile& g) { g.maps = {defaultMap()}; g.maps[0].foes.at(0, 0) = 5; }, nullptr},
+        {"map 0 NPC 0: moves by itself but is walled in on tile 2,1", [](GameFile& g) {
+             g.maps = {defaultMap(4, 4)};
+             g.maps[0].pass.at(2, 1) = pass::north | pass::west;                           // its own walls
+             g.maps[0].pass.at(3, 1) = pass::west;                                         // the far side of an edge
+             g.maps[0].pass.at(2, 2) = pass::north | pass::east | pass::south | pass::west;
+             g.maps[0].npcDefs.defs.resize(1); g.maps[0].npcDefs.defs[0].moveType = 1; g.maps[0].npcDefs.defs[0].speed = 2;
+             g.maps[0].npcs.npcs.push_back({2, 1, 1, 0, 0}); }, nullptr},
+        {"map 0 NPC 0: can be pushed but has speed 0", [](GameFile& g) {
+             g.maps = {defaultMap()}; g.maps[0].npcDefs.defs.resize(1); g.maps[0].npcDefs.defs[0].pushType = 1;
+             g.maps[0].npcs.npcs.push_back({2, 2, 1, 0, 0}); }, nullptr},
         {"hero 0: defaultWeapon 3 names item 3", [](GameFile& g) { g.heroes = {defaultHero()}; g.heroes[0].defaultWeapon = 3; }, nullptr},
         {"text box 0: followUp 2 names text box 2", [](GameFile& g) {
              g.textBoxes.resize(1); g.textBoxes[0].followCondition = -1; g.textBoxes[0].followUp = 2; }, nullptr},
