@@ -5,6 +5,7 @@
 #include "dialogue/tags.h"
 #include "menus/menu_fixture.h"
 #include "world/encounters.h"
+#include "world/map_load.h"
 #include "world/npcs.h"
 #include "world/passability.h"
 #include "world/vehicles.h"
@@ -323,6 +324,29 @@ TEST(Encounters, SetsBeyondTheCacheWeighNothingAndFoeBytesOutsideReadZero) {
     EXPECT_EQ(foeMapByte(g, 1, 0), 0);
     EXPECT_EQ(foeMapByte(g, -1, 0), 0);
     EXPECT_EQ(foeMapByte(g, 0, 4), 0);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST_F(World, ADoorToAMapThatDoesNotExistShowsTheErrorScreensAndPlayGoesOn) {
+    au::GameFile f = doorGame();
+    f.maps[0].doorLinks.links = {{0, 0, 9, 0, 0}};
+    begin(f);
+    lead().dir = 1;
+    std::string script = "0 hold RIGHT 6\n";
+    for (int n = 10; n < 80; n += 3) script += std::to_string(n) + " tap SPACE\n";
+    keys(script);
+    frames(30);
+    EXPECT_EQ(g.currentMap, 9);
+    EXPECT_EQ(lead().x, 0);  // door 0 of a map without doors
+    EXPECT_EQ(mapWidth(g), 0);  // freed for the change of maps: nothing to walk on, nothing read past
+    keys("0 hold LEFT 10\n0 hold UP 10\n");
+    frames(12);
+    EXPECT_EQ(lead().x, 0);
 }
 
 }  // namespace
