@@ -268,10 +268,7 @@ void runBuyScreen(Game& g, int shop, int mode) {
     if (screen.cursor < 0) return;
     screen.describe();
     takeKeySnapshot(g.pf);
-    auto act = [&] { return screen.act(); };
-    auto draw = [&] { screen.draw(); };
-    while (runFrame(g, FrameShape{}, act, draw)) {
-    }
+    runScreenFrames(g, screen);
     settleKeys(g);
 }
 

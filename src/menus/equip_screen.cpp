@@ -234,10 +234,7 @@ void runEquipScreen(Game& g, int slot) {
     centreBox(pf, 236, 75, 80, 78, 4, 3);
     duplicatePage(pf, 3, g.drawPage);
     takeKeySnapshot(pf);
-    auto act = [&] { return screen.act(); };
-    auto draw = [&] { screen.draw(); };
-    while (runFrame(g, FrameShape{}, act, draw)) {
-    }
+    runScreenFrames(g, screen);
 }
 
 }  // namespace qx

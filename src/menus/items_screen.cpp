@@ -265,10 +265,7 @@ int runItemsScreen(Game& g) {
     centreBox(g.pf, 160, 92, 304, 176, 1, 3);
     duplicatePage(g.pf, 3, g.drawPage);
     takeKeySnapshot(g.pf);
-    auto act = [&] { return screen.act(); };
-    auto draw = [&] { screen.draw(); };
-    while (runFrame(g, FrameShape{}, act, draw)) {
-    }
+    runScreenFrames(g, screen);
     return screen.result;
 }
 

@@ -81,4 +81,13 @@ void runMenuLoop(Game& g, int& blink, Act&& act, Draw&& draw) {
     }
 }
 
+// Runs a screen's act and draw (its own blink flag included) in menu frames until act says to leave.
+template <class Screen>
+void runScreenFrames(Game& g, Screen& screen) {
+    auto act = [&] { return screen.act(); };
+    auto draw = [&] { screen.draw(); };
+    while (runFrame(g, FrameShape{}, act, draw)) {
+    }
+}
+
 }  // namespace qx

@@ -146,10 +146,7 @@ struct OrderScreen {
 void runOrderScreen(Game& g, bool teamMode) {
     OrderScreen screen{g, teamMode, buildReserveList(g)};
     takeKeySnapshot(g.pf);
-    auto act = [&] { return screen.act(); };
-    auto draw = [&] { screen.draw(); };
-    while (runFrame(g, FrameShape{}, act, draw)) {
-    }
+    runScreenFrames(g, screen);
 }
 
 }  // namespace qx

@@ -179,10 +179,7 @@ void runSellScreen(Game& g, int shop) {
     SellScreen screen(g, shop);
     screen.updateInfo();
     takeKeySnapshot(g.pf);
-    auto act = [&] { return screen.act(); };
-    auto draw = [&] { screen.draw(); };
-    while (runFrame(g, FrameShape{}, act, draw)) {
-    }
+    runScreenFrames(g, screen);
     settleKeys(g);
 }
 

@@ -250,10 +250,7 @@ void runSpellsScreen(Game& g, int slot) {
     fillBox(pf, 21, 164, 280, 1, 40, 3);
     duplicatePage(pf, 3, g.drawPage);
     takeKeySnapshot(pf);
-    auto act = [&] { return screen.act(); };
-    auto draw = [&] { screen.draw(); };
-    while (runFrame(g, FrameShape{}, act, draw)) {
-    }
+    runScreenFrames(g, screen);
 }
 
 }  // namespace qx
