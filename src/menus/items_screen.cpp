@@ -21,7 +21,6 @@ constexpr int kDone = -3, kAutosort = -2, kTrash = -1, kNothingHeld = -4;
 
 bool holdsItem(const Game& g, int e) { return e >= 0 && e <= Inventory::kLast && entryItem(g, e) != 0; }
 std::uint8_t& flagsOf(ItemFlags& f, int e) { return f[static_cast<std::size_t>(e + 3)]; }
-int column(int e) { return e - 3 * static_cast<int>(std::floor(e / 3.0)); }
 
 std::string description(const ItemDef& def) {
     std::string s;
@@ -165,16 +164,7 @@ struct ItemsScreen {
                 held = kNothingHeld;
             }
         }
-        if (fired(g, ctl::Up) && cursor >= 0) {
-            cursor -= 3;
-            if (cursor < top) top -= 3;
-        }
-        if (fired(g, ctl::Down) && cursor < 195) {
-            cursor += 3;
-            if (cursor > top + 62) top += 3;
-        }
-        if (fired(g, ctl::Left)) cursor += column(cursor) == 0 ? 2 : -1;
-        if (fired(g, ctl::Right)) cursor += column(cursor) == 2 ? -2 : 1;
+        moveGridCursor(g, cursor, top, 0);
         return true;
     }
 
@@ -202,7 +192,7 @@ struct ItemsScreen {
             bg = 1 + blink;
         }
         setTextColours(g.pf, fg, bg);
-        drawText(g.pf, g.inv.label(e), 96 * column(e) + 20, 8 * ((e - top) / 3) + 12, g.drawPage);
+        drawText(g.pf, g.inv.label(e), 96 * gridColumn(e) + 20, 8 * ((e - top) / 3) + 12, g.drawPage);
     }
 
     void draw() {

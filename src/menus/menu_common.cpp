@@ -69,6 +69,21 @@ bool takingOneEmptiesAnEntry(const Game& g, int id) {
     return false;
 }
 
+int gridColumn(int e) { return e - 3 * static_cast<int>(std::floor(e / 3.0)); }
+
+void moveGridCursor(const Game& g, int& cursor, int& top, int upFrom) {
+    if (fired(g, ctl::Up) && cursor >= upFrom) {
+        cursor -= 3;
+        if (cursor < top) top -= 3;
+    }
+    if (fired(g, ctl::Down) && cursor < 195) {
+        cursor += 3;
+        if (cursor > top + 62) top += 3;
+    }
+    if (fired(g, ctl::Left)) cursor += gridColumn(cursor) == 0 ? 2 : -1;
+    if (fired(g, ctl::Right)) cursor += gridColumn(cursor) == 2 ? -2 : 1;
+}
+
 std::string numberText(std::int64_t n) { return n >= 0 ? " " + std::to_string(n) : std::to_string(n); }
 
 const std::string& statName(const Game& g, int i) {

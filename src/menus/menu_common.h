@@ -43,6 +43,13 @@ bool inventoryHasRoomFor(const Game& g, int id);
 // loseItem does) empties an entry that getItem could fill again.
 bool takingOneEmptiesAnEntry(const Game& g, int id);
 
+// The inventory grid of the items and sell screens: entry e stands in column gridColumn(e) (the
+// commands -3..-1 form the row above entry 0), 21 rows are shown from the entry `top` on.
+int gridColumn(int e);
+// Up (only from entry upFrom on) and Down (not below the row of entries 195..197) by a row, the
+// first shown row following; Left and Right wrap within the row.
+void moveGridCursor(const Game& g, int& cursor, int& top, int upFrom);
+
 // A number as the screens print it: a leading space for zero and above, "-" below.
 std::string numberText(std::int64_t n);
 // The stat-names entry of each stat 0..11.

@@ -139,17 +139,7 @@ struct SellScreen {
             return false;
         }
         if (fired(g, ctl::Use) && entryItem(g, cursor) != 0 && sellable[static_cast<std::size_t>(cursor)]) sellOne();
-        const int column = cursor % 3;
-        if (fired(g, ctl::Up) && cursor >= 3) {
-            cursor -= 3;
-            if (cursor < top) top -= 3;
-        }
-        if (fired(g, ctl::Down) && cursor < 195) {
-            cursor += 3;
-            if (cursor > top + 62) top += 3;
-        }
-        if (fired(g, ctl::Left)) cursor += column == 0 ? 2 : -1;
-        if (fired(g, ctl::Right)) cursor += column == 2 ? -2 : 1;
+        moveGridCursor(g, cursor, top, 3);  // no command row above the items
         updateInfo();
         return true;
     }
@@ -162,7 +152,7 @@ struct SellScreen {
             const bool can = sellable[static_cast<std::size_t>(e)] || entryItem(g, e) == 0;
             if (e == cursor) setTextColours(pf, can ? 14 + blink : 14, 2);
             else setTextColours(pf, can ? 7 : 8, 0);
-            drawText(pf, g.inv.label(e), 96 * (e % 3) + 20, 8 * ((e - top) / 3) + 12, page);
+            drawText(pf, g.inv.label(e), 96 * gridColumn(e) + 20, 8 * ((e - top) / 3) + 12, page);
         }
         centreFuzz(pf, 160, 180, 312, 20, 4, page);
         edgePrint(pf, info, centreTextX(info, 160), 175, 15, page);
