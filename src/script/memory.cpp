@@ -73,15 +73,13 @@ void clearSpillStack(SpillStack& st) {
     st.failed = false;
 }
 
-bool spillStackHealthy(const SpillStack& st) { return !st.failed; }
-
-void spillPushWord(SpillStack& st, Word value) {
+void spillPushWordSlow(SpillStack& st, Word value) {
     const auto u = static_cast<UWord>(value);
     pushByte(st, static_cast<std::uint8_t>(u & 0xFF));
     pushByte(st, static_cast<std::uint8_t>(u >> 8));
 }
 
-Word spillPopWord(SpillStack& st) {
+Word spillPopWordSlow(SpillStack& st) {
     const unsigned high = popByte(st);
     const unsigned low = popByte(st);
     return static_cast<Word>(static_cast<UWord>(high << 8 | low));
