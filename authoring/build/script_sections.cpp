@@ -22,7 +22,13 @@ std::map<std::string, int> manifestNames(const BuildContext& c) {
     for (const auto& [kind, prefix] : prefixes) {
         auto it = c.names.find(kind);
         if (it == c.names.end()) continue;
-        for (const auto& [name, n] : it->second.byName) out[std::string(prefix) + "." + name] = n;
+        for (const auto& [name, n] : it->second.byName) {
+            // A name with blanks or dashes is reached with underscores: box.elder_again.
+            std::string plain = name;
+            for (char& ch : plain)
+                if (ch == ' ' || ch == '-') ch = '_';
+            out[std::string(prefix) + "." + plain] = n;
+        }
     }
     return out;
 }

@@ -1,0 +1,74 @@
+// The demo's scripted scenes on the demo game itself: the opening, and the pond's stones that raise
+// a bridge which stays when the town is entered again.
+#include "dialogue/tags.h"
+#include "platform/draw.h"
+#include "script/fixture.h"
+#include "shell/startup.h"
+#include "shell/title.h"
+#include "world/map_load.h"
+
+namespace qx::test {
+namespace {
+
+struct DemoScenes : ::testing::Test {
+    TempDir dir;
+    std::unique_ptr<HeadlessGame> hg;
+    Game* g = nullptr;
+    void start(const std::string& input) {
+        hg = std::make_unique<HeadlessGame>(input, dir);
+        g = hg->game.get();
+        StartOptions opts;
+        opts.commandLine = QX_BINARY_DIR "/demo.rpg";
+        opts.seedGiven = true;
+        startUp(*g, opts, true);
+        prepareNewGame(*g);
+        triggerScript(*g, g->gen[GeneralData::newGameScript], "newgame");
+        enterFirstMap(*g);
+    }
+    void frames(int n) {
+        for (int k = 0; k < n; ++k) ASSERT_TRUE(mapFrame(*g));
+    }
+    int tile(int x, int y) {
+        bindTileMap(g->pf, g->map.tiles.data(), g->map.pass.data(), 0, 0);
+        return readMapCell(g->pf, x, y);
+    }
+    void TearDown() override {
+        if (g != nullptr) finishCleanExit(*g);
+    }
+};
+
+TEST_F(DemoScenes, TheOpeningWelcomesAndWalksAylaIn) {
+    start("50 tap SPACE\n");
+    frames(45);
+    EXPECT_EQ(g->textBoxShowing > 0, true);
+    EXPECT_EQ(g->box.lines[0], "Elder: Welcome to Mossbrook,");
+    frames(40);
+    EXPECT_EQ(g->script.nowScript, -1);
+    EXPECT_EQ(g->map.trail[0].x, 15 * 20);
+    EXPECT_EQ(g->gen.bit(GeneralData::suspendBits, suspend::player), 0);
+}
+
+TEST_F(DemoScenes, BothStonesRaiseTheBridgeAndItStays) {
+    start("50 tap SPACE\n120 tap SPACE\n200 tap SPACE\n");
+    frames(80);
+    EXPECT_EQ(tile(7, 20), 160);  // water
+    triggerScript(*g, 3, "NPC", {1});
+    frames(60);
+    EXPECT_TRUE(readTag(*g, 40));
+    EXPECT_EQ(tile(2, 17), 4);
+    EXPECT_EQ(tile(7, 20), 160);
+    triggerScript(*g, 3, "NPC", {2});
+    frames(80);
+    EXPECT_TRUE(readTag(*g, 42));
+    for (int y = 18; y <= 23; ++y) EXPECT_EQ(tile(7, y), 3) << y;
+    EXPECT_EQ(g->script.nowScript, -1);
+    // The town loaded again (a door, a teleport) runs its autorun script.
+    loadMap(*g);
+    EXPECT_EQ(tile(7, 20), 160);
+    frames(1);
+    EXPECT_EQ(tile(7, 20), 3);
+    EXPECT_EQ(tile(14, 17), 4);
+}
+
+}  // namespace
+}  // namespace qx::test
