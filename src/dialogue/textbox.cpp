@@ -5,6 +5,7 @@
 #include "core/calls.h"
 #include "core/game.h"
 #include "dialogue/tags.h"
+#include "menus/menu_common.h"
 #include "menus/records.h"
 #include "menus/widgets.h"
 #include "platform/music.h"
@@ -134,7 +135,7 @@ void chooseTextBoxAnswer(Game& g) {
 void restorePictureBehind(Game& g) {
     const int shown = g.gen[GeneralData::shownBackdrop];
     if (shown > 0) loadPageFromFile(g.pf, g.pageFile, g.paths.lumpBase + ".mxs", shown - 1, 3);
-    else loadPageFromFile(g.pf, g.pageFile, g.paths.lumpBase + ".til", g.map.info[MapInfo::tileset], 3);
+    else reloadMapTileset(g);
 }
 
 }  // namespace qx
