@@ -116,5 +116,37 @@ formations = [0]
     EXPECT_FALSE(findLump(c, "GAME.1").empty()) << "song 1 has its lump";
 }
 
+TEST_F(BuildRecords, BattleBitsByNameAndByElement) {
+    manifest += R"(
+[[enemies]]
+name = "Golem"
+weakTo = [1]
+strongTo = [0]
+absorbs = [2]
+types = [3]
+flags = ["boss", "noFlee", 70]
+
+[[attacks]]
+name = "Fire"
+elements = [0, 7]
+failsOnType = [1]
+bits = ["heals", "mayBeZero"]
+
+[[attacks]]
+name = "Plain"
+)";
+    auto c = built();
+    auto enemy = findLump(c, "GAME.DT1");
+    EXPECT_EQ(getWord(enemy, 2 * 74), (1 << 1) | (1 << 8)) << "weak to 1, strong against 0";
+    EXPECT_EQ(getWord(enemy, 2 * 75), (1 << 2) | (1 << 11)) << "absorbs 2 (bit 18), type 3 (bit 27)";
+    EXPECT_EQ(getWord(enemy, 2 * 77), (1 << 8) | (1 << 9)) << "boss 56, no flee 57";
+    EXPECT_EQ(getWord(enemy, 2 * 78), 1 << 6) << "bit 70 by number";
+    auto attacks = findLump(c, "GAME.DT6");
+    EXPECT_EQ(getWord(attacks, 2 * 20), 1 | (1 << 5) | (1 << 12)) << "heals, elements 0 and 7";
+    EXPECT_EQ(getWord(attacks, 2 * 21), 1 << (30 - 16)) << "fails on type 1 (bit 30)";
+    EXPECT_EQ(static_cast<std::uint16_t>(getWord(attacks, 2 * 23)), 1 << (62 - 48)) << "may be zero";
+    EXPECT_EQ(getWord(attacks, 80 + 2 * 17), 1) << "an attack hits once unless told otherwise";
+}
+
 }  // namespace
 }  // namespace qx::build::test
