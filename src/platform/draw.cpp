@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <optional>
 
 #include "platform/platform.h"
@@ -255,6 +258,20 @@ void bandPieces(const TileMapBinding& b, const std::uint8_t* tileset, int camera
     }
 }
 
+// A whole tile's column of rows: the fixed 20-byte copy, or where the processor has byte masks one
+// masked load and store a row instead of two of each.
+void copyTileRows(std::uint8_t* out, const std::uint8_t* src, int rows) {
+    for (int k = 0; k < rows; ++k, out += kPageWidth, src += kPageWidth) std::memcpy(out, src, kTile);
+}
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QX_MASKED_TILE_ROWS 1
+__attribute__((target("avx512bw,avx512vl"))) void copyTileRowsMasked(std::uint8_t* out, const std::uint8_t* src, int rows) {
+    const __mmask32 m = (1u << kTile) - 1;
+    for (int k = 0; k < rows; ++k, out += kPageWidth, src += kPageWidth)
+        _mm256_mask_storeu_epi8(out, m, _mm256_maskz_loadu_epi8(m, src));
+}
+#endif
+
 // Screen (sx, sy) of the view shows map pixel (cx + sx, cy + sy). The view is cut into bands of
 // tile rows; each band's tiles are looked up once, then its screen rows are copied piece by piece
 // (a whole tile row is a fixed 20-byte copy).
@@ -265,6 +282,9 @@ void drawTileView(Platform& pf, std::uint8_t* dst, int cameraX, int cameraY, int
     int viewBottom = smaller(kPageHeight - 1 - b.bottom, kPageHeight - 1);
     constexpr int kMaxPieces = kPageWidth / kTile + 1;
     TilePiece full[kMaxPieces], cut[kMaxPieces];
+#if defined(QX_MASKED_TILE_ROWS)
+    static const bool masked = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#endif
     for (int sy = viewTop; sy <= viewBottom;) {
         int my = cameraY + sy;
         int ty = floorDiv(my, kTile);
@@ -274,9 +294,13 @@ void drawTileView(Platform& pf, std::uint8_t* dst, int cameraX, int cameraY, int
         bandPieces(b, tileset, cameraX, ty, ry, mode, full, fullCount, cut, cutCount);
         std::uint8_t* bandRow = dst + sy * kPageWidth;
         for (int n = 0; n < fullCount; ++n) {
-            std::uint8_t* out = bandRow + full[n].dstX;
-            const std::uint8_t* src = full[n].src;
-            for (int k = 0; k < rows; ++k, out += kPageWidth, src += kPageWidth) std::memcpy(out, src, kTile);
+#if defined(QX_MASKED_TILE_ROWS)
+            if (masked) {
+                copyTileRowsMasked(bandRow + full[n].dstX, full[n].src, rows);
+                continue;
+            }
+#endif
+            copyTileRows(bandRow + full[n].dstX, full[n].src, rows);
         }
         for (int n = 0; n < cutCount; ++n) {
             std::uint8_t* out = bandRow + cut[n].dstX;

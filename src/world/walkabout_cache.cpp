@@ -22,6 +22,7 @@ constexpr int kSets = kPageHeight / 5;
 constexpr int kRow = WalkaboutFrameCache::Entry::kRowBytes;
 
 void decode(WalkaboutFrameCache::Entry& e) {
+    e.rowMask.fill(0);
     for (int i = 0; i < kSize; ++i)
         for (int j = 0; j < kSize; ++j) {
             int n = i * kSize + j;  // column by column, the first pixel of a byte in its high nibble
@@ -30,6 +31,7 @@ void decode(WalkaboutFrameCache::Entry& e) {
             std::size_t k = static_cast<std::size_t>(j * kRow + i);
             e.colour[k] = e.palette[static_cast<std::size_t>(v)];
             e.opaque[k] = v != 0 ? 0xFF : 0;
+            if (v != 0) e.rowMask[static_cast<std::size_t>(j)] |= 1u << i;
         }
     e.valid = true;
 }
@@ -82,6 +84,19 @@ __attribute__((target("avx2"))) void blendWideRows(std::uint8_t* out, const std:
     }
 }
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QX_MASKED_ROWS 1
+// Each row's opaque pixels stored through its bit mask, shifted to the first column on the page
+// and cut to the columns on it: the page is not read, and a row with nothing to show costs nothing.
+__attribute__((target("avx512bw,avx512vl"))) void storeMaskedRows(std::uint8_t* out, const std::uint8_t* c,
+                                                                  const std::uint32_t* masks, int shift,
+                                                                  std::uint32_t columns, int rows) {
+    for (int j = 0; j < rows; ++j, out += kPageWidth, c += kRow) {
+        const __mmask32 m = (masks[j] >> shift) & columns;
+        if (m != 0) _mm256_mask_storeu_epi8(out, m, _mm256_maskz_loadu_epi8(m, c));
+    }
+}
+#endif
 }  // namespace
 
 void beginWalkaboutPass(WalkaboutFrameCache& cache) { cache.pass = ++cache.passesBegun; }
@@ -97,6 +112,9 @@ void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uin
         cache.entries.resize(static_cast<std::size_t>(kSets * 8));
 #if defined(QX_WIDE_ROWS)
         cache.wideRows = __builtin_cpu_supports("avx2");
+#endif
+#if defined(QX_MASKED_ROWS)
+        cache.maskedRows = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 #endif
     }
     WalkaboutFrameCache::Entry& e = cache.entries[static_cast<std::size_t>(storeRow / 5 * 8 + frame)];
@@ -120,6 +138,13 @@ void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uin
     int j0 = std::max(0, -y), j1 = std::min(kSize, kPageHeight - y);
     if (i0 >= i1 || j0 >= j1) return;
     std::uint8_t* dst = pf.video.pages[static_cast<std::size_t>(page)].data();
+#if defined(QX_MASKED_ROWS)
+    if (cache.maskedRows) {
+        storeMaskedRows(dst + (y + j0) * kPageWidth + x + i0, e.colour.data() + j0 * kRow + i0, e.rowMask.data() + j0, i0,
+                        (1u << (i1 - i0)) - 1, j1 - j0);
+        return;
+    }
+#endif
     if (i0 == 0 && i1 == kSize) {  // every column on the page: whole rows
         std::uint8_t* out = dst + (y + j0) * kPageWidth + x;
         const std::uint8_t* c = e.colour.data() + j0 * kRow;

@@ -22,6 +22,7 @@ struct WalkaboutFrameCache {
         static constexpr int kRowBytes = 32;
         std::array<std::uint8_t, 20 * kRowBytes> colour{};
         std::array<std::uint8_t, 20 * kRowBytes> opaque{};  // 0xFF where the pixel is not transparent
+        std::array<std::uint32_t, 20> rowMask{};  // bit i of row j: pixel i of the row is not transparent
         std::uint64_t checkedInPass = 0;          // the pass in which it was last compared with the store
         const std::uint8_t* checkedPalette = nullptr;
     };
@@ -29,6 +30,7 @@ struct WalkaboutFrameCache {
     std::uint64_t pass = 0;      // the drawing pass under way, 0 when none
     std::uint64_t passesBegun = 0;
     bool wideRows = false;  // the processor blends a whole padded row at once (found on first use)
+    bool maskedRows = false;  // the processor stores a row's opaque pixels through a bit mask
 };
 
 // A drawing pass: between these two calls the sprite store and the palette tables are promised

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "core/game.h"
@@ -79,6 +80,27 @@ TEST_F(MapDrawFixture, OverheadTilesCoverNpcsUnlessSuspended) {
     writeFlagBit(g.gen.w.data(), GeneralData::suspendBits, suspend::overhead, 1);
     draw();
     EXPECT_EQ(px(45, 25), 200);
+}
+
+// Below the overhead layer only the other tiles are drawn (the overhead ones are copied over the
+// sprites anyway): the page must come out as every tile, the sprites, then the overhead tiles.
+TEST_F(MapDrawFixture, OverheadLayerOverSpritesAsIfEveryTileWereDrawnFirst) {
+    for (int i = 0; i < kW * kH; i += 3) setWordByte(g.map.pass.data(), 4 + i, 128);
+    for (int i = 0; i < 40; ++i) placeNpc(i, 1 + i % 36, 7 + i * 13 % 300, 3 + i * 29 % 200, i % 4, i % 4);
+    for (auto [cx, cy, edge] : {std::array<int, 3>{0, 0, 0}, {13, 7, 0}, {-30, -15, 255}, {250, 60, 255}}) {
+        g.cameraX = cx;
+        g.cameraY = cy;
+        setMapEdgeTile(g.pf, edge);
+        g.pf.video.pages[1].fill(77);
+        draw();
+        const Page drawn = g.pf.video.pages[1];
+        g.pf.video.pages[1].fill(77);
+        bindTileMap(g.pf, g.map.tiles.data(), g.map.pass.data(), 0, 0);
+        drawTileMapView(g.pf, cx, cy, 0, 1);
+        drawMapSprites(g, 1);
+        drawTileMapView(g.pf, cx, cy, 2, 1);
+        EXPECT_EQ(drawn, g.pf.video.pages[1]) << "camera " << cx << "," << cy;
+    }
 }
 
 TEST_F(MapDrawFixture, NpcsAreDrawnInTheirRangeWithTheFootOffset) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "world/walkabout_cache.h"
@@ -8,10 +10,31 @@
 namespace qx {
 namespace {
 
-// The cached drawing must give exactly the pixels of copySpriteFromPage + blitSprite.
-TEST(WalkaboutCache, DrawsWhatTheSpriteStoreHolds) {
+// The ways the processor may blend a row: byte masks, whole padded rows, eight bytes at a time.
+struct BlendPath {
+    const char* name;
+    bool masked, wide;
+};
+std::vector<BlendPath> blendPaths() {
+    std::vector<BlendPath> paths = {{"plain", false, false}};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (__builtin_cpu_supports("avx2")) paths.push_back({"wide rows", false, true});
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl")) paths.push_back({"masked rows", true, false});
+#endif
+    return paths;
+}
+
+class WalkaboutCachePaths : public ::testing::TestWithParam<BlendPath> {};
+
+// The cached drawing must give exactly the pixels of copySpriteFromPage + blitSprite, whichever
+// way the rows are blended.
+TEST_P(WalkaboutCachePaths, DrawsWhatTheSpriteStoreHolds) {
     auto a = std::make_unique<Game>();
     auto b = std::make_unique<Game>();
+    WalkaboutFrameCache& cache = a->map.frameCache;
+    cache.entries.resize(40 * 8);
+    cache.maskedRows = GetParam().masked;
+    cache.wideRows = GetParam().wide;
     std::uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     for (std::size_t i = 0; i < kPagePixels; ++i) {
@@ -46,6 +69,8 @@ TEST(WalkaboutCache, DrawsWhatTheSpriteStoreHolds) {
     drawWalkaboutFrame(a->pf, a->map.frameCache, a->spritePalettes.data(), 0, 0, 0, 10, 10, 4);
     EXPECT_EQ(a->pf.video.pages[1], before);
 }
+INSTANTIATE_TEST_SUITE_P(Blending, WalkaboutCachePaths, ::testing::ValuesIn(blendPaths()),
+                         [](const auto& info) { return std::string(info.param.masked ? "Masked" : info.param.wide ? "Wide" : "Plain"); });
 
 // Frames compared once per drawing pass must still follow the store from one pass to the next,
 // and a draw outside any pass after one has ended compares again.
