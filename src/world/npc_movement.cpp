@@ -157,21 +157,9 @@ void moveBySpeed(Game& g, int i, int speed) {
         stopNpc(g, i);
         return;
     }
-    const int xs = field(g, i, npc::xStep), ys = field(g, i, npc::yStep);
-    if (xs > 0) {
-        setField(g, i, npc::xStep, xs - speed);
-        setField(g, i, npc::x, field(g, i, npc::x) - speed);
-    } else if (xs < 0) {
-        setField(g, i, npc::xStep, xs + speed);
-        setField(g, i, npc::x, field(g, i, npc::x) + speed);
-    }
-    if (ys > 0) {
-        setField(g, i, npc::yStep, ys - speed);
-        setField(g, i, npc::y, field(g, i, npc::y) - speed);
-    } else if (ys < 0) {
-        setField(g, i, npc::yStep, ys + speed);
-        setField(g, i, npc::y, field(g, i, npc::y) + speed);
-    }
+    Word* n = g.map.npcs.data();
+    advanceAlongStep(n[npc::at(npc::xStep, i)], n[npc::at(npc::x, i)], speed);
+    advanceAlongStep(n[npc::at(npc::yStep, i)], n[npc::at(npc::y, i)], speed);
 }
 
 // NPCs never leave the map, whatever its edge mode.

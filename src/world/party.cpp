@@ -114,25 +114,9 @@ void moveHero(Game& g, int k) {
     HeroMotion& m = motionOf(g, k);
     TrailEntry& t = trailOf(g, k);
     bool& moved = g.map.walk.moved[static_cast<std::size_t>(k)];
-    moved = false;
-    if (m.xStep > 0) {
-        m.xStep = wrapWord(m.xStep - m.speed);
-        t.x = wrapWord(t.x - m.speed);
-        moved = true;
-    } else if (m.xStep < 0) {
-        m.xStep = wrapWord(m.xStep + m.speed);
-        t.x = wrapWord(t.x + m.speed);
-        moved = true;
-    }
-    if (m.yStep > 0) {
-        m.yStep = wrapWord(m.yStep - m.speed);
-        t.y = wrapWord(t.y - m.speed);
-        moved = true;
-    } else if (m.yStep < 0) {
-        m.yStep = wrapWord(m.yStep + m.speed);
-        t.y = wrapWord(t.y + m.speed);
-        moved = true;
-    }
+    const bool alongX = advanceAlongStep(m.xStep, t.x, m.speed);
+    const bool alongY = advanceAlongStep(m.yStep, t.y, m.speed);
+    moved = alongX || alongY;
 }
 
 // The k-th occupied slot among slots 0..3, or -1.

@@ -20,6 +20,15 @@ inline int tileOf(int px) { return px >= 0 ? px / kTileSize : -((-px + kTileSize
 inline bool onTileBoundary(int step) { return step % kTileSize == 0; }
 // A step value that is just starting: a nonzero multiple of 20.
 inline bool stepStarting(int step) { return step != 0 && step % kTileSize == 0; }
+// One frame along one axis of a step: a positive step moves towards smaller coordinates, a negative
+// one towards larger, by the speed, and the step left shrinks by as much. False when no step is left.
+inline bool advanceAlongStep(Word& step, Word& pos, int speed) {
+    if (step == 0) return false;
+    const int way = step > 0 ? -1 : 1;
+    step = wrapWord(step + way * speed);
+    pos = wrapWord(pos + way * speed);
+    return true;
+}
 
 // A view of the passability layer for many reads in a row; empty (every byte 0) while the layers
 // are freed or their size words do not fit.
