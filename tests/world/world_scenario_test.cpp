@@ -351,3 +351,28 @@ TEST_F(World, ADoorToAMapThatDoesNotExistShowsTheErrorScreensAndPlayGoesOn) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+TEST_F(World, AFlyingVehicleIsDrawnAtItsHeightOverItsShadow) {
+    begin(flyingGame());
+    const Page& shown = g.pf.video.pages[static_cast<std::size_t>(g.shownPage)];
+    auto at = [&](const Page& p, int x, int y) { return p[static_cast<std::size_t>(y * kPageWidth + x)]; };
+    const int sx = 60 - g.cameraX, sy = 40 - g.cameraY;  // the vehicle's tile on screen
+    ASSERT_NE(at(shown, sx + 10, sy + 15), 0);  // the vehicle on the ground
+    ASSERT_NE(at(shown, sx + 50, sy + 15), 0);  // the ground itself is not colour 0
+    lead().dir = 1;
+    keys("0 tap ENTER\n");
+    frames(16);
+    ASSERT_EQ(lead().z, 40);
+    const Page& now = g.pf.video.pages[static_cast<std::size_t>(g.shownPage)];
+    const int cx = 60 - g.cameraX, cy = 40 - g.cameraY;
+    EXPECT_EQ(at(now, cx + 10, cy + 15), 0);  // the shadow on the ground
+    EXPECT_EQ(at(now, cx + 6, cy + 13), 0);
+    EXPECT_EQ(at(now, cx + 5, cy + 14), 0);
+    EXPECT_NE(at(now, cx + 10, cy + 15 - 40), 0);  // the vehicle 40 pixels up
+}
+
+}  // namespace
+}  // namespace qx
