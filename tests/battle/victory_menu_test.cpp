@@ -59,7 +59,9 @@ TEST_F(Victory, TwoLevelsAtOnceGrowByTheCurveAndTeachSpells) {
     for (; b->victoryStep > 0 && frames < 50; ++frames) {
         key(frames % 2 ? ctl::Use : ctl::Up);
         victoryFrame(*g, *b);
-        if (b->victoryStep == 3 && b->victory.learnWaiting) EXPECT_EQ(b->victory.victoryText, "A learned Cure");
+        if (b->victoryStep == 3 && b->victory.learnWaiting) {
+            EXPECT_EQ(b->victory.victoryText, "A learned Cure");
+        }
     }
     EXPECT_EQ(b->victoryStep, -1);
 }
