@@ -26,6 +26,9 @@ struct MenuGame : ::testing::Test {
     void start(const authoring::GameFile& game) {
         const std::string file = dir.file("quest.rpg");
         writeGame(game, file);
+        startFile(file);
+    }
+    void startFile(const std::string& file) {
         StartOptions opts;
         opts.commandLine = file;
         opts.seedGiven = true;
