@@ -58,6 +58,26 @@ TEST_F(BoxClose, TheChosenAnswersTagIsSetBeforeTheFollowUpOpens) {
     }
 }
 
+// The answer's tag is set first, so the box's own effects can depend on the answer.
+TEST_F(BoxClose, TheAnswerDecidesTheEffectsThatFollowIt) {
+    authoring::TextBox& sell = box(1, {"Buy a herb for 5?"});
+    sell.choicesOffered = true;
+    sell.choices = {authoring::TextChoice{"Yes", 20}, authoring::TextChoice{"No", -20}};
+    sell.moneyCondition = 20, sell.money = -5;
+    sell.itemCondition = 20, sell.itemChange = 2;
+    sell.heroCondition = 20, sell.heroChange = 2;
+    load();
+    for (auto [answer, bought] : {std::pair{1, false}, {0, true}}) {
+        g->inv.money = 10;
+        show(1);
+        g->box.choice = answer;
+        advanceTextBox(*g);
+        EXPECT_EQ(g->inv.money, bought ? 5 : 10) << "answer " << answer;
+        EXPECT_EQ((g->inv.stack(0) & 0xFF) == 2, bought) << "answer " << answer;
+        EXPECT_EQ(slot(1).heroId == 2, bought) << "answer " << answer;
+    }
+}
+
 TEST_F(BoxClose, TheWorldCatchesUpOnceWhenTheLastBoxOfAChainCloses) {
     file.items[1].itemTags = {40, 0, 0, 0};
     authoring::TextBox& gift = box(1, {"Take this herb"});
