@@ -4,13 +4,11 @@
 
 namespace qx {
 
-namespace {
-std::string wordText(const Word* words, int length) {
+std::string recordText(const Word* words, int length) {
     std::string s;
     for (int i = 0; i < length; ++i) s += static_cast<char>(clampValue(words[i], 0, 255));
     return s;
 }
-}  // namespace
 
 void readEnemyDef(Game& g, int n, EnemyDef& def) { readLumpRecord(g, ".dt1", enemydef::kBytes, n, def.data()); }
 void readAttackDef(Game& g, int n, AttackDef& def) { readLumpRecord(g, ".dt6", attackdef::kBytes, n, def.data()); }
@@ -20,11 +18,11 @@ void readFormationSet(Game& g, int n, FormationSet& def) {
 }
 
 std::string attackName(const AttackDef& a) {
-    return wordText(a.data() + attackdef::name, clampValue(a[attackdef::nameLength], 0, attackdef::kMaxName));
+    return recordText(a.data() + attackdef::name, clampValue(a[attackdef::nameLength], 0, attackdef::kMaxName));
 }
 
 std::string enemyName(const EnemyDef& e) {
-    return wordText(e.data() + enemydef::name, clampValue(e[enemydef::nameLength], 0, enemydef::kNameEnd - enemydef::name));
+    return recordText(e.data() + enemydef::name, clampValue(e[enemydef::nameLength], 0, enemydef::kNameEnd - enemydef::name));
 }
 
 }  // namespace qx

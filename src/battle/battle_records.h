@@ -96,7 +96,9 @@ inline int attackBit(const AttackDef& a, int b) { return b >= 0 && b < 64 ? read
 // Bit b of an 80-bit combatFlags set.
 inline int combatBit(const std::array<Word, combat::kWords>& f, int b) { return b >= 0 && b < 80 ? readFlagBit(f.data(), 0, b) : 0; }
 
-// Names: one character per word from the name word (each clamped to 0..255).
+// Text stored one character per word (each clamped to 0..255).
+std::string recordText(const Word* words, int length);
+// Names: one character per word from the name word.
 std::string attackName(const AttackDef& a);
 std::string enemyName(const EnemyDef& e);
 

@@ -16,12 +16,6 @@ using namespace battle;
 
 namespace {
 
-std::string definitionText(const Word* words, int length) {
-    std::string s;
-    for (int i = 0; i < length; ++i) s += static_cast<char>(clampValue(words[i], 0, 255));
-    return s;
-}
-
 void loadHero(Game& g, BattleState& b, int s) {
     const HeroSlot& hero = g.party.slots[static_cast<std::size_t>(s)];
     if (hero.heroId < 1) return;
@@ -39,7 +33,7 @@ void loadHero(Game& g, BattleState& b, int s) {
     Combatant& f = b.f(s);
     for (int k = 0; k < kBattleStats; ++k) f.stats[static_cast<std::size_t>(k)] = hero.stats[static_cast<std::size_t>(k)];
     for (int w = 0; w < combat::kWords; ++w) f.flags[static_cast<std::size_t>(w)] = def[static_cast<std::size_t>(herodef::elementBits + w)];
-    f.name = definitionText(def.data() + herodef::name, clampValue(def[herodef::nameLength], 0, 16));
+    f.name = recordText(def.data() + herodef::name, clampValue(def[herodef::nameLength], 0, 16));
     for (int k = 0; k < 6; ++k) {
         const int e = hero.battleMenu[static_cast<std::size_t>(k)];
         std::string caption;
@@ -49,7 +43,7 @@ void loadHero(Game& g, BattleState& b, int s) {
             caption = attackName(a);
         } else if (e >= -4 && e <= -1) {
             const int at = herodef::listNames + 11 * (-e - 1);
-            caption = definitionText(def.data() + at + 1, clampValue(def[static_cast<std::size_t>(at)], 0, 10));
+            caption = recordText(def.data() + at + 1, clampValue(def[static_cast<std::size_t>(at)], 0, 10));
         } else if (e == -10) {
             caption = "Item";
             f.itemCommandIndex = k;

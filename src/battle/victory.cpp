@@ -40,10 +40,7 @@ void line(Game& g, const std::string& text, int y) { edgePrint(g.pf, text, centr
 std::string itemName(Game& g, int item) {
     ItemDef def;
     readItemDef(g, item, def);
-    std::string s;
-    for (int i = 0; i < clampValue(def[itemdef::nameLength], 0, 8); ++i)
-        s += static_cast<char>(clampValue(def[static_cast<std::size_t>(itemdef::name + i)], 0, 255));
-    return s;
+    return recordText(def.data() + itemdef::name, clampValue(def[itemdef::nameLength], 0, 8));
 }
 
 int levelsGained(Game& g, int h) { return g.party.slots[static_cast<std::size_t>(h)].stats[stat::level][stat::max]; }
