@@ -27,7 +27,7 @@ struct Calibration {
     int x0 = 400, y0 = 400;
     int click = WaitingForPress;
     int countdown = kStartGuardFrames;
-    std::string prompt = "Center Joystick and Press Button";
+    std::string prompt = "Center Joystick and Press Button";  // the prompt of step 0
     int hintX = 0, hintY = 0;
 };
 
@@ -53,47 +53,45 @@ void advanceClick(Calibration& c, Word* joy) {
     }
 }
 
-Word threshold(double v) { return saturateWord(roundHalfEven(v)); }
+// What each step asks for and, for steps 1..4, the threshold its click measures: the reading of
+// the axis a third of the way back from the extreme toward the centre.
+struct StepPrompt {
+    const char* prompt;
+    int hintX, hintY;
+    int axis, entry;  // the axis read and the joystick entry set by the click of this step
+};
+constexpr StepPrompt kSteps[6] = {
+    {"Center Joystick and Press Button", 0, 0, -1, -1},
+    {"Push UP and Press Button", 160, 45, kJoyY, kJoyUp},
+    {"Push DOWN and Press Button", 160, 155, kJoyY, kJoyDown},
+    {"Push LEFT and Press Button", 50, 110, kJoyX, kJoyLeft},
+    {"Push RIGHT and Press Button", 260, 110, kJoyX, kJoyRight},
+    {"Press the USE button", 0, 0, -1, -1},
+};
 
 // Step 5: the reading of the step on a click. Returns false when the screen ends.
 bool advanceStep(Calibration& c, Word* joy) {
-    const int x = joy[kJoyX], y = joy[kJoyY];
-    const double k = kThresholdShare;
     if (c.step == 6) return c.countdown != 0;
     if (c.click != Clicked) return true;
-    switch (c.step) {
-        case 0:
-            if (c.countdown != 0) return true;
-            c.x0 = x;
-            c.y0 = y;
-            c.prompt = "Push UP and Press Button";
-            c.hintX = 160, c.hintY = 45;
-            break;
-        case 1:
-            joy[kJoyUp] = threshold(y + (c.y0 - y) * k);
-            c.prompt = "Push DOWN and Press Button";
-            c.hintX = 160, c.hintY = 155;
-            break;
-        case 2:
-            joy[kJoyDown] = threshold(y - k * (y - c.y0));
-            c.prompt = "Push LEFT and Press Button";
-            c.hintX = 50, c.hintY = 110;
-            break;
-        case 3:
-            joy[kJoyLeft] = threshold(x + (c.x0 - x) * k);
-            c.prompt = "Push RIGHT and Press Button";
-            c.hintX = 260, c.hintY = 110;
-            break;
-        case 4:
-            joy[kJoyRight] = threshold(x - k * (x - c.x0));
-            c.prompt = "Press the USE button";
-            break;
-        case 5:
-            c.countdown = kEndFrames;
-            c.prompt.clear();
-            break;
+    if (c.step == 0) {
+        if (c.countdown != 0) return true;
+        c.x0 = joy[kJoyX];
+        c.y0 = joy[kJoyY];
+    } else if (c.step <= 4) {
+        const StepPrompt& s = kSteps[c.step];
+        const int v = joy[s.axis], centre = s.axis == kJoyX ? c.x0 : c.y0;
+        joy[s.entry] = saturateWord(roundHalfEven(v + (centre - v) * kThresholdShare));
+    } else {
+        c.countdown = kEndFrames;
     }
     ++c.step;
+    if (c.step <= 5) {
+        c.prompt = kSteps[c.step].prompt;
+        c.hintX = kSteps[c.step].hintX;
+        c.hintY = kSteps[c.step].hintY;
+    } else {
+        c.prompt.clear();
+    }
     return true;
 }
 
