@@ -403,17 +403,16 @@ void interpretScripts(Game& g) {
     ScriptState& ss = g.script;
     using Clock = std::chrono::steady_clock;
     auto since = Clock::now();
-    std::int64_t frame = g.pf.timer.frame;
     int steps = 0;
+    std::int64_t lastFrame = g.pf.timer.frame;
     while (ss.nowScript >= 0) {
-        if (++steps == kStepsPerLook) {
+        // A look at the clock every few thousand steps, and after every error screen.
+        if (++steps == kStepsPerLook || g.pf.timer.frame != lastFrame) {
             steps = 0;
+            lastFrame = g.pf.timer.frame;
             // Let the window breathe, so that closing it still ends the program.
             if (g.pf.backend != nullptr && !g.pf.backend->simulated()) pumpBackendEvents(g.pf);
-            if (g.pf.timer.frame != frame) {  // frames passed inside a command: the game was not held
-                frame = g.pf.timer.frame;
-                since = Clock::now();
-            } else if (Clock::now() - since > std::chrono::microseconds(ss.runawayMicros)) {
+            if (Clock::now() - since > std::chrono::microseconds(ss.runawayMicros)) {
                 scriptError(g, "script" + numberText(top(g).scriptId) + " ran 10 seconds without a wait");
                 stopAllScripts(g);
                 return;
@@ -425,6 +424,18 @@ void interpretScripts(Game& g) {
             return;
         }
         if (g.scriptDisplay == 2) singleStep(g);
+        // A command that played frames of its own (a battle, a fade, a menu) did not hold the
+        // game; the frames of error screens do not count.
+        const ScriptSlot& t = top(g);
+        if (t.state == sstate::stnext && t.kind == snode::command && t.argIndex >= t.argCount) {
+            const std::int64_t frame = g.pf.timer.frame;
+            stnext(g);
+            if (g.pf.timer.frame != frame) {
+                since = Clock::now();
+                lastFrame = g.pf.timer.frame;
+            }
+            continue;
+        }
         switch (top(g).state) {
         case sstate::waiting: return;
         case sstate::readNode: readNode(g); break;

@@ -129,6 +129,13 @@ TEST_F(ScriptMemory, AScriptThatNeverWaitsIsStopped) {
     EXPECT_EQ(ss.lastError, "script 1 ran 10 seconds without a wait");
     EXPECT_EQ(ss.nowScript, -1);
     EXPECT_NE(global(0), 0);
+    // Error screens on the way are no waits.
+    ss.runawayMicros = 5'000;
+    put(2, whileLoop(num(1), math(3, num(1), num(0))));
+    start(2);
+    frames(1);
+    EXPECT_EQ(ss.lastError, "script 2 ran 10 seconds without a wait");
+    EXPECT_EQ(ss.nowScript, -1);
 }
 
 }  // namespace
