@@ -38,6 +38,48 @@ protected:
     }
 };
 
+constexpr int kBogKing = 4, kFeather = 3;  // the demo's formation and item numbers
+
+// Heroes strong enough for the boss.
+void strengthen(Game& g) {
+    for (int h = 0; h < 3; ++h) {
+        auto& st = g.party.slots[static_cast<std::size_t>(h)].stats;
+        st[stat::hp] = {900, 900};
+        st[2] = {60, 60};
+        st[3] = {99, 99};
+    }
+}
+
+int itemCount(const Game& g, int item) {
+    int n = 0;
+    for (int e = 0; e < 198; ++e)
+        if ((g.inv.stack(e) & 0xFF) == item + 1) n += g.inv.stack(e) >> 8;
+    return n;
+}
+
+TEST_F(DemoBattle, TheBogKingFallsAndHisImpsWithHim) {
+    std::string script;
+    for (int f = 2; f < 2500; f += 3) script += std::to_string(f) + " tap ENTER\n";
+    start(script, 5000);
+    strengthen(*g);
+    EXPECT_EQ(runBattle(*g, kBogKing), 1);
+    EXPECT_EQ(itemCount(*g, kFeather), 1);  // his certain drop, shown and put away by the victory
+}
+
+TEST_F(DemoBattle, HoldingEscRunsFromSlimesButNotFromTheBogKing) {
+    start("2 hold ESC 400\n", 1000);
+    EXPECT_EQ(runBattle(*g, 0), 0);
+    EXPECT_LT(g->pf.timer.frame, 400);
+    EXPECT_EQ(g->partyWiped, 0);
+    hg.reset();
+    std::string script = "2 hold ESC 300\n";
+    for (int f = 310; f < 2800; f += 3) script += std::to_string(f) + " tap ENTER\n";
+    start(script, 5000);
+    strengthen(*g);
+    EXPECT_EQ(runBattle(*g, kBogKing), 1);  // no running: the fight goes on until he falls
+    EXPECT_GT(g->pf.timer.frame, 300);
+}
+
 TEST_F(DemoBattle, TheFirstFormationIsWonWithTheUseKey) {
     std::string script;
     for (int f = 2; f < 1500; f += 3) script += std::to_string(f) + " tap ENTER\n";
