@@ -1,10 +1,10 @@
 // NPC movement: each movement type chooses a step, the NPC step tests walls, other NPCs and the
 // party, moves, stops at the map edges and may touch the leader.
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/game.h"
 #include "world/map_load.h"
-#include "world/npc_crowd.h"
 #include "world/npcs.h"
 #include "world/passability.h"
 #include "world/vehicles.h"
@@ -37,6 +37,86 @@ TilePos destinationOf(const Game& g, int i) {
 // A definition number may be anything the lump holds: outside the table it reads as zeros.
 int defWord(const Game& g, int d, int f) {
     return d >= 0 && d < kNpcDefinitions ? g.map.npcDefs[static_cast<std::size_t>(d * npcdef::kWords + f)] : 0;
+}
+
+// The count of destinations (NpcDestinations): every present instance by the tile it heads for.
+int crowdCell(const NpcDestinations& d, const TilePos& t) {
+    const int gx = t.x + 1, gy = t.y + 1;
+    if (gx < 0 || gy < 0 || gx >= d.width || gy >= d.height) return -1;
+    return gy * d.width + gx;
+}
+
+void countNpc(const Game& g, NpcDestinations& d, int i) {
+    int& counted = d.counted[static_cast<std::size_t>(i)];
+    counted = 0;
+    if (field(g, i, npc::def) <= 0) return;
+    const int c = crowdCell(d, destinationOf(g, i));
+    if (c < 0) {
+        d.outside.push_back(i);
+        counted = -1;
+        return;
+    }
+    const auto cell = static_cast<std::size_t>(c);
+    if (d.stamps[cell] != d.stamp) {
+        d.stamps[cell] = d.stamp;
+        d.counts[cell] = 0;
+    }
+    ++d.counts[cell];
+    counted = c + 1;
+}
+
+void uncountNpc(NpcDestinations& d, int i) {
+    int& counted = d.counted[static_cast<std::size_t>(i)];
+    if (counted > 0)
+        --d.counts[static_cast<std::size_t>(counted - 1)];
+    else if (counted < 0)
+        std::erase(d.outside, i);
+    counted = 0;
+}
+
+// The blocks of the instance table that decide where an NPC is heading: x, y, def, then the steps.
+constexpr int kPlaceWords = 3 * npc::kInstances, kStepWords = 2 * npc::kInstances;
+constexpr int kStepsAt = npc::xStep * npc::kInstances;
+
+bool countStillHolds(const Game& g, const NpcDestinations& d) {
+    if (!d.valid || d.width != mapWidth(g) + 2 || d.height != mapHeight(g) + 2) return false;
+    const Word* n = g.map.npcs.data();
+    return std::equal(n, n + kPlaceWords, d.countedFrom.begin()) &&
+           std::equal(n + kStepsAt, n + kStepsAt + kStepWords, d.countedFrom.begin() + kPlaceWords);
+}
+
+void rememberCountedTable(const Game& g, NpcDestinations& d) {
+    const Word* n = g.map.npcs.data();
+    std::copy(n, n + kPlaceWords, d.countedFrom.begin());
+    std::copy(n + kStepsAt, n + kStepsAt + kStepWords, d.countedFrom.begin() + kPlaceWords);
+    d.valid = true;
+}
+
+// Counts every present instance afresh.
+void countNpcDestinations(const Game& g, NpcDestinations& d) {
+    const int w = mapWidth(g) + 2, h = mapHeight(g) + 2;
+    if (++d.stamp == 0 || w != d.width || h != d.height) {
+        d.width = w;
+        d.height = h;
+        d.counts.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        d.stamps.assign(d.counts.size(), 0);
+        d.stamp = 1;
+    }
+    d.outside.clear();
+    for (int i = 0; i < npc::kInstances; ++i) countNpc(g, d, i);
+}
+
+// Is a counted instance other than `self` heading for tile t?
+bool destinationTaken(const Game& g, const NpcDestinations& d, const TilePos& t, int self) {
+    const int c = crowdCell(d, t);
+    if (c >= 0) {
+        const auto cell = static_cast<std::size_t>(c);
+        if (d.stamps[cell] != d.stamp) return false;
+        return d.counts[cell] > (d.counted[static_cast<std::size_t>(self)] == c + 1 ? 1 : 0);
+    }
+    for (int j : d.outside)
+        if (j != self && destinationOf(g, j) == t) return true;
+    return false;
 }
 
 bool suspended(const Game& g, int bit) { return g.gen.bit(GeneralData::suspendBits, bit) != 0; }
@@ -223,21 +303,21 @@ bool moveNpc(Game& g, const NpcFrame& f, int i) {
 
 void moveNpcs(Game& g) {
     NpcDestinations& crowd = g.map.npcDestinations;
-    countNpcDestinations(g, crowd);
+    if (!countStillHolds(g, crowd)) countNpcDestinations(g, crowd);
     auto frame = [&g] { return NpcFrame{passLayer(g), mapWidth(g) * kTileSize - kTileSize, mapHeight(g) * kTileSize - kTileSize}; };
     NpcFrame f = frame();
     for (int i = 0; i < npc::kInstances; ++i) {
         if (field(g, i, npc::def) <= 0) continue;
-        // Out of the count while it moves, back in with its new destination.
-        uncountNpc(crowd, i);
+        const TilePos before = destinationOf(g, i);
         if (moveNpc(g, f, i)) {  // a touch: the NPCs (or even the map) may have changed under us
             countNpcDestinations(g, crowd);
             f = frame();
-        } else {
+        } else if (destinationOf(g, i) != before) {
+            uncountNpc(crowd, i);  // counted again where it is heading now
             countNpc(g, crowd, i);
         }
     }
-    clearNpcDestinations(crowd);
+    rememberCountedTable(g, crowd);
 }
 
 }  // namespace qx

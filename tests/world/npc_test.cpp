@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "dialogue/tags.h"
 #include "world/map_view.h"
@@ -225,6 +226,46 @@ TEST_F(Npcs, DefinitionsBeyondTheTableReadAsZeros) {
     EXPECT_EQ(g.map.motion[0].yStep, 0);  // it still blocks
     drawMapView(g, 1);
     EXPECT_EQ(npcField(g, 0, npc::def), 30000);
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+using Crowd = testing::WalkFixture;
+
+// 150 walkers of every movement type on a 20 x 12 map, on distinct tiles: as no step may start
+// towards a tile another NPC is heading for, no two of them ever head for the same tile.
+TEST_F(Crowd, NoTwoNpcsEverHeadForTheSameTile) {
+    map(20, 12, 19, 11);
+    seedRandom(g.rng, 4);
+    for (int d = 0; d < 7; ++d) def(d, {{npcdef::moveType, 1 + d}, {npcdef::speed, d % 2 ? 4 : 10}});
+    for (int i = 0; i < 150; ++i) place(i, i % 7, i % 19, i / 19);
+    for (int frame = 0; frame < 200; ++frame) {
+        moveNpcs(g);
+        std::set<std::pair<int, int>> heading;
+        for (int i = 0; i < 150; ++i) {
+            const TilePos t = npcDestinationTile(g, i);
+            ASSERT_TRUE(heading.insert({t.x, t.y}).second) << "frame " << frame << " NPC " << i;
+        }
+    }
+}
+
+TEST_F(Crowd, AnNpcPutInTheWayBetweenFramesIsSeen) {
+    map(12, 12, 11, 11);
+    def(0, {{npcdef::moveType, kPace}, {npcdef::speed, 4}});
+    def(1, {});
+    place(0, 0, 2, 5, 1);
+    place(1, 1, 9, 9);
+    frames(g, 5);  // one tile to the right
+    ASSERT_EQ(nx(0), 60);
+    setNpcField(g, 1, npc::x, 80);  // as a script would place it, on the next tile
+    setNpcField(g, 1, npc::y, 100);
+    frames(g, 1);
+    EXPECT_EQ(nx(0), 60);
+    EXPECT_EQ(npcField(g, 0, npc::dir), 3);  // refused, and turned around
 }
 
 }  // namespace
