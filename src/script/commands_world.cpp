@@ -112,7 +112,9 @@ bool waitsAndRequests(Cmd& c, int id) {
         g.quitRequested = 1;
         c.wait(0);
         return true;
-    case 86: advanceTextBox(g); return true;
+    case 86:
+        if (g.textBoxShowing > 0) advanceTextBox(g);
+        return true;
     case 34: leaveVehicle(g); return true;
     case 16: {
         g.partyWiped = 0;

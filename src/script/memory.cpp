@@ -2,6 +2,7 @@
 // stack whose lower half goes to a file whenever its buffer fills.
 #include "script/memory.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/calls.h"
@@ -117,22 +118,30 @@ int startScript(Game& g, int n, int s, bool onTop, const char* trigger) {
     int locals = 0;
     const std::string file = resolveName(g.paths.workDir + "/" + std::to_string(n) + ".vkx");
     if (fileExists(file)) {
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const int length = static_cast<int>(smaller(static_cast<int>(bytes.size()), 1 << 20));
-        const int c = clampValue(wordAt(bytes, 0), 0, length);
+        // Only the header and code that can fit are read: a damaged file of any size costs nothing.
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        const std::int64_t length = std::clamp<std::int64_t>(static_cast<std::int64_t>(in.tellg()), 0, 1 << 30);
+        in.seekg(0);
+        std::string head(4, '\0');
+        in.read(head.data(), 4);
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        const int c = clampValue(wordAt(head, 0), 0, static_cast<int>(length));
         // A damaged header with a negative count gets no locals rather than shrinking the heap.
-        locals = larger(wordAt(bytes, 2), 0);
-        const std::int64_t end = roundHalfEven(sl.codeBase + (length - c) / 2.0);
+        locals = larger(wordAt(head, 2), 0);
+        const std::int64_t end = roundHalfEven(sl.codeBase + static_cast<double>(length - c) / 2.0);
         if (end > kCodeLimit) {
             scriptError(g, "Script buffer overflow");
             failedToLoad(g, n, trigger);
             return 0;
         }
-        const int words = (length - c) / 2;
+        in.clear();
+        in.seekg(c);
+        std::string bytes(static_cast<std::size_t>(length - c), '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        const int words = static_cast<int>(length - c) / 2;
         for (int k = 0; k < words; ++k)
-            ss.code[static_cast<std::size_t>(sl.codeBase + k)] = static_cast<Word>(wordAt(bytes, static_cast<std::size_t>(c + 2 * k)));
-        for (int k = sl.codeBase + words; k < end; ++k) ss.code[static_cast<std::size_t>(k)] = 0;
+            ss.code[static_cast<std::size_t>(sl.codeBase + k)] = static_cast<Word>(wordAt(bytes, static_cast<std::size_t>(2 * k)));
+        for (std::int64_t k = sl.codeBase + words; k < end; ++k) ss.code[static_cast<std::size_t>(k)] = 0;
         next.codeBase = static_cast<Word>(end);
     } else {
         scriptError(g, "failed to unlump " + std::to_string(n) + ".vkx");
