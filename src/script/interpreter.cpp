@@ -225,6 +225,18 @@ void flowWhile(Game& g) {
 }
 
 // The counted loop keeps a placeholder, the variable number, start, end and step on the stack.
+struct LoopFrame {
+    Word var, end, step;
+};
+LoopFrame peekLoop(Game& g) {
+    const Word step = pop(g), end = pop(g), start = pop(g);
+    const Word var = peek(g);
+    push(g, start);
+    push(g, end);
+    push(g, step);
+    return {var, end, step};
+}
+
 void flowFor(Game& g) {
     ScriptSlot& t = top(g);
     switch (t.argIndex) {
@@ -247,16 +259,10 @@ void flowFor(Game& g) {
         return;
     }
     case 4: {
-        const Word step = pop(g);
-        const Word end = pop(g);
-        const Word start = pop(g);
-        const Word var = peek(g);
-        push(g, start);
-        push(g, end);
-        push(g, step);
-        Word* v = scriptVariable(g, var);
+        const LoopFrame f = peekLoop(g);
+        Word* v = scriptVariable(g, f.var);
         if (v == nullptr) return;
-        if ((step > 0 && *v > end) || (step < 0 && *v < end)) {
+        if ((f.step > 0 && *v > f.end) || (f.step < 0 && *v < f.end)) {
             t.argIndex = 6;
             popValues(g, 5);
             yield(g, 0);
@@ -267,16 +273,10 @@ void flowFor(Game& g) {
     }
     case 5: {
         pop(g);  // the body's value
-        const Word step = pop(g);
-        const Word end = pop(g);
-        const Word start = pop(g);
-        const Word var = peek(g);
-        push(g, start);
-        push(g, end);
-        push(g, step);
-        Word* v = scriptVariable(g, var);
+        const LoopFrame f = peekLoop(g);
+        Word* v = scriptVariable(g, f.var);
         if (v == nullptr) return;
-        *v = wrapWord(*v + step);
+        *v = wrapWord(*v + f.step);
         t.argIndex = 4;
         return;  // stays in stnext: the test comes next
     }

@@ -2,44 +2,23 @@
 // a bridge which stays when the town is entered again.
 #include "dialogue/tags.h"
 #include "platform/draw.h"
-#include "script/fixture.h"
-#include "shell/startup.h"
-#include "shell/title.h"
+#include "script/played_game.h"
 #include "world/map_load.h"
 
 namespace qx::test {
 namespace {
 
-struct DemoScenes : ::testing::Test {
-    TempDir dir;
-    std::unique_ptr<HeadlessGame> hg;
-    Game* g = nullptr;
-    void start(const std::string& input) {
-        hg = std::make_unique<HeadlessGame>(input, dir);
-        g = hg->game.get();
-        StartOptions opts;
-        opts.commandLine = QX_BINARY_DIR "/demo.rpg";
-        opts.seedGiven = true;
-        startUp(*g, opts, true);
-        prepareNewGame(*g);
-        triggerScript(*g, g->gen[GeneralData::newGameScript], "newgame");
-        enterFirstMap(*g);
-    }
-    void frames(int n) {
-        for (int k = 0; k < n; ++k) ASSERT_TRUE(mapFrame(*g));
-    }
+struct DemoScenes : PlayedGame {
+    void start(const std::string& input) { playFile(QX_BINARY_DIR "/demo.rpg", input); }
     int tile(int x, int y) {
         bindTileMap(g->pf, g->map.tiles.data(), g->map.pass.data(), 0, 0);
         return readMapCell(g->pf, x, y);
-    }
-    void TearDown() override {
-        if (g != nullptr) finishCleanExit(*g);
     }
 };
 
 TEST_F(DemoScenes, TheOpeningWelcomesAndWalksAylaIn) {
     start("50 tap SPACE\n");
-    frames(45);
+    ASSERT_TRUE(frames(45));
     EXPECT_EQ(g->textBoxShowing > 0, true);
     EXPECT_EQ(g->box.lines[0], "Elder: Welcome to Mossbrook,");
     frames(40);

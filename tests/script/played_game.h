@@ -39,10 +39,14 @@ struct PlayedGame : ::testing::Test {
         ASSERT_TRUE(authoring::compileScripts({{"test.qs", source}}, {}, game.scripts, errors)) << errors.front();
         if (game.scripts.count(1)) game.general.newGameScript = 1;
         writeGame(game, dir.file("play.rpg"));
+        playFile(dir.file("play.rpg"), input);
+    }
+    // Starts a new game of a game file, with its new-game script.
+    void playFile(const std::string& path, const std::string& input) {
         hg = std::make_unique<HeadlessGame>(input, dir);
         g = hg->game.get();
         StartOptions opts;
-        opts.commandLine = dir.file("play.rpg");
+        opts.commandLine = path;
         opts.seedGiven = true;
         startUp(*g, opts, true);
         prepareNewGame(*g);
