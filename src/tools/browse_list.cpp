@@ -17,6 +17,7 @@ constexpr char kBrowseLump[] = "BROWSE.TXT";  // stored upper case; the pattern 
 constexpr char kBrowsePattern[] = "browse.txt";
 constexpr int kBrowseRecordBytes = 40;         // a length word and 38 characters
 constexpr int kProgressX = 6, kProgressY = 177, kSortMarkY = 186;
+constexpr std::uint64_t kProgressShowMicros = 100000;
 
 std::string upperCase(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -111,7 +112,17 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
     // 1. The progress bar, one mark for every name read.
     fillBox(pf, 5, 176, 310, 12, 1, g.shownPage);
     int step = 0;
-    auto progress = [&] { fillBox(pf, kProgressX + step++, kProgressY, 2, 5, 9, g.shownPage); };
+    // In a window the marks are put on screen as they come, a few times a second, so that a slow
+    // directory shows its progress (and the window stays alive).
+    const bool window = pf.backend != nullptr && !pf.backend->simulated();
+    std::uint64_t shownAt = window ? pf.backend->nowMicros() : 0;
+    auto progress = [&] {
+        fillBox(pf, kProgressX + step++, kProgressY, 2, 5, 9, g.shownPage);
+        if (window && pf.backend->nowMicros() - shownAt >= kProgressShowMicros) {
+            showPage(pf, g.shownPage);
+            shownAt = pf.backend->nowMicros();
+        }
+    };
     const std::uint64_t started = now();
 
     // 2. The root, 3. the directories of the path.
