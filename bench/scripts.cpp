@@ -137,6 +137,6 @@ void BM_MapFrameWithScriptSlice(benchmark::State& state) {
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     qx::finishCleanExit(g);
 }
-BENCHMARK(BM_MapFrameWithScriptSlice)->Arg(0)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapFrameWithScriptSlice)->Arg(0)->Arg(4)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -404,12 +404,9 @@ void interpretScripts(Game& g) {
     using Clock = std::chrono::steady_clock;
     auto since = Clock::now();
     int steps = 0;
-    std::int64_t lastFrame = g.pf.timer.frame;
     while (ss.nowScript >= 0) {
-        // A look at the clock every few thousand steps, and after every error screen.
-        if (++steps == kStepsPerLook || g.pf.timer.frame != lastFrame) {
+        if (++steps >= kStepsPerLook) {
             steps = 0;
-            lastFrame = g.pf.timer.frame;
             // Let the window breathe, so that closing it still ends the program.
             if (g.pf.backend != nullptr && !g.pf.backend->simulated()) pumpBackendEvents(g.pf);
             if (Clock::now() - since > std::chrono::microseconds(ss.runawayMicros)) {
@@ -423,24 +420,27 @@ void interpretScripts(Game& g) {
             stopAllScripts(g);
             return;
         }
-        if (g.scriptDisplay == 2) singleStep(g);
-        // A command that played frames of its own (a battle, a fade, a menu) did not hold the
-        // game; the frames of error screens do not count.
-        const ScriptSlot& t = top(g);
-        if (t.state == sstate::stnext && t.kind == snode::command && t.argIndex >= t.argCount) {
-            const std::int64_t frame = g.pf.timer.frame;
-            stnext(g);
-            if (g.pf.timer.frame != frame) {
-                since = Clock::now();
-                lastFrame = g.pf.timer.frame;
-            }
-            continue;
+        if (g.scriptDisplay == 2) {
+            singleStep(g);
+            since = Clock::now();  // the time spent stepping is the debugger's
         }
-        switch (top(g).state) {
+        ScriptSlot& t = top(g);
+        switch (t.state) {
         case sstate::waiting: return;
         case sstate::readNode: readNode(g); break;
         case sstate::valueReady: valueReady(g); break;
-        case sstate::stnext: stnext(g); break;
+        case sstate::stnext: {
+            // A command that played frames of its own (a battle, a fade, a menu) did not hold the
+            // game; after an error screen the clock is looked at at once.
+            const std::int64_t frame = g.pf.timer.frame;
+            const bool command = t.kind == snode::command && t.argIndex >= t.argCount;
+            stnext(g);
+            if (g.pf.timer.frame != frame) {
+                if (command) since = Clock::now();
+                else steps = kStepsPerLook;
+            }
+            break;
+        }
         case sstate::descend: descend(g); break;
         case sstate::finished: finished(g); break;
         default:

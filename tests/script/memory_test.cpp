@@ -140,3 +140,44 @@ TEST_F(ScriptMemory, AScriptThatNeverWaitsIsStopped) {
 
 }  // namespace
 }  // namespace qx::test
+
+namespace qx::test {
+namespace {
+
+// A window that the player has just closed.
+struct ClosedWindow : Backend {
+    std::uint64_t now = 0;
+    void present(const std::uint8_t*, const std::uint8_t*) override {}
+    std::uint64_t nowMicros() override { return now += 10; }
+    void sleepUntilMicros(std::uint64_t t) override { now = t; }
+    double secondsSinceMidnight() override { return 0; }
+    bool simulated() const override { return false; }
+    void pollEvents(std::vector<InputEvent>&) override { ++polls; }
+    bool readJoystick(int, JoystickReading&) override { return false; }
+    bool closeRequested() override { return true; }
+    void setAudioSource(AudioSource*) override {}
+    bool setAudioOut(const std::string&, std::string&) override { return true; }
+    int audioSampleRate() const override { return kAudioSampleRate; }
+    int polls = 0;
+};
+
+TEST(ScriptWindow, ClosingTheWindowEndsAScriptThatNeverWaits) {
+    TempDir dir;
+    ClosedWindow window;
+    auto game = std::make_unique<Game>();
+    Game& g = *game;
+    g.pf.backend = &window;
+    g.paths.workDir = dir.path;
+    openSpillStack(g.script.stack, dir.file("stack.tmp"));
+    ScriptFile f;
+    f.root = whileLoop(num(1), inc(0, num(1)));
+    const authoring::Bytes b = authoring::encodeScriptFile(f);
+    std::ofstream(dir.file("1.VKX"), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    ASSERT_EQ(startScript(g, 1, 0, true, "test"), 1);
+    EXPECT_THROW(runScripts(g), ExitRequest);
+    EXPECT_GT(window.polls, 0);
+    closeSpillStack(g.script.stack);
+}
+
+}  // namespace
+}  // namespace qx::test
