@@ -1,5 +1,7 @@
-// Fuzzes map loading: the input is cut into the lumps of map 0 (each a 16-bit length and that
-// many bytes) and a few camera words, then the map is loaded, drawn and its NPC table reloaded.
+// Fuzzes map loading and the world in motion: the input is cut into the lumps of map 0 (each a
+// 16-bit length and that many bytes) and a few camera words, then the map is loaded, drawn and its
+// NPC table reloaded; then the party walks, rides and meets NPCs and doors for some frames, the
+// controls of each frame taken from the bytes left.
 // No backend is set, so an error screen returns at once and loading goes on as after a key.
 #include <stdlib.h>
 
@@ -15,6 +17,8 @@
 #include "world/map_load.h"
 #include "world/map_view.h"
 #include "world/npcs.h"
+#include "world/party.h"
+#include "world/vehicles.h"
 
 #include "fuzz_scratch.h"
 
@@ -26,7 +30,22 @@ struct Scratch : qxfuzz::ScratchDir {
     Scratch() : ScratchDir("maplumps") {}
 };
 
-const char* const kLumps[] = {".map", ".mn", ".tap", ".t00", ".p00", ".e00", ".d00", ".dox", ".l00", ".n00", ".pal", ".pt4"};
+const char* const kLumps[] = {".map", ".mn", ".tap", ".t00", ".p00", ".e00", ".d00", ".dox", ".l00", ".n00", ".pal", ".pt4", ".veh"};
+
+// Frames of walking: each byte left holds this frame's arrows, use and cancel keys.
+void walkAbout(qx::Game& g, qxfuzz::ByteReader& in) {
+    auto& c = g.pf.input.controls;
+    for (int frame = 0; frame < 60; ++frame) {
+        const int keys = in.byte();
+        for (int k = 0; k < 6; ++k) c[static_cast<std::size_t>(k)] = static_cast<qx::Word>((keys >> k) & 1 ? 1 + ((keys >> 6) & 1) : 0);
+        g.textBoxShowing = 0;  // text boxes come and go elsewhere: keep the party walking
+        if (g.map.vehicle[qx::veh::transition] == 0) qx::walkingInput(g);
+        qx::rideVehicle(g);
+        qx::heroStep(g);
+        qx::moveNpcs(g);
+        qx::drawMapView(g, 1);
+    }
+}
 
 }  // namespace
 
@@ -67,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qx::reloadNpcInstances(g, true, 0);
     qx::applyNpcVisibility(g);
     qx::drawMapView(g, 0);
+    walkAbout(g, in);
     qx::freeMapLayers(g);
     qx::drawMapView(g, 0);
     return 0;

@@ -18,7 +18,7 @@ namespace {
 constexpr int kRidingTransitions = (1 << veh::boarding) | (1 << veh::leaving) | (1 << veh::walkToDismount);
 
 namespace move {
-constexpr int stand = 0, wander = 1, pace = 2, rightTurns = 3, leftTurns = 4, randomTurns = 5, chase = 6, avoid = 7;
+constexpr int wander = 1, pace = 2, rightTurns = 3, leftTurns = 4, randomTurns = 5, chase = 6, avoid = 7;
 }
 
 // What every NPC of one frame reads: the walls and the last position on the map.
