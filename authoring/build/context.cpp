@@ -85,6 +85,22 @@ int BuildContext::refValue(FieldReader& r, const std::string& key, const Json& v
     return def;
 }
 
+int BuildContext::script(FieldReader& r, const std::string& key, int lo, int def) {
+    const Json* v = r.get(key);
+    if (v == nullptr) return def;
+    if (v->is_string()) {
+        auto it = scriptNames.find(v->get<std::string>());
+        if (it != scriptNames.end()) return it->second;
+        r.error(key, "no script is named \"" + v->get<std::string>() + "\" in the [scripts] sources");
+        return def;
+    }
+    if (!intIn(*v, lo, 32767)) {
+        r.error(key, "a script is a number " + std::to_string(lo) + "..32767 or a script's name, not " + v->dump());
+        return def;
+    }
+    return v->get<int>();
+}
+
 int BuildContext::ref(FieldReader& r, const std::string& key, RefKind kind, int def) {
     const Json* v = r.get(key);
     return v ? refValue(r, key, *v, kind, def) : def;

@@ -54,6 +54,10 @@ struct BuildContext {
     // A tag condition: "always" (-1), "never" (1), "tag:N" or "tag:name" (on), "!tag:..." (off), or a word.
     int condition(FieldReader& r, const std::string& key, int def);
     int conditionValue(FieldReader& r, const std::string& key, const Json& v, int def);
+    // A script by number (lo..32767) or by the name its source gives it; absent gives def.
+    std::map<std::string, int> scriptNames;  // filled by [scripts] before the other sections
+    int script(FieldReader& r, const std::string& key, int lo, int def);
+
     // A tag number alone (2..2047), by number or by name.
     int tag(FieldReader& r, const std::string& key, int def);
 

@@ -58,6 +58,7 @@ void readDialogueFiles(BuildContext& c, FieldReader& top) {
 void readSections(BuildContext& c, FieldReader& top) {
     readPaletteAndFont(c, top);
     readNames(c, top);
+    readScripts(c, top);  // first, so that anything may name a script
     readGeneral(c, top);
     readSongs(c, top);
     readPictures(c, top);
@@ -75,7 +76,6 @@ void readSections(BuildContext& c, FieldReader& top) {
     readShops(c, top);
     readVehicles(c, top);
     readMaps(c, top);
-    readScripts(c, top);
     top.finish();
 }
 

@@ -64,7 +64,7 @@ void readScripts(BuildContext& c, FieldReader& top) {
     }
     r.finish();
     std::vector<std::string> errors;
-    authoring::compileScripts(sources, manifestNames(c), c.game.scripts, errors);
+    authoring::compileScripts(sources, manifestNames(c), c.game.scripts, errors, &c.scriptNames);
     for (const std::string& e : errors) c.diag.messages.push_back(e);
 }
 

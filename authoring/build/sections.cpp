@@ -45,9 +45,9 @@ void readGeneral(BuildContext& c, FieldReader& top) {
     g.titleBackdrop = c.ref(r, "titleBackdrop", RefKind::backdrop, 0);
     g.titleMusic = c.ref(r, "titleMusic", RefKind::song, -1) + 1;
     g.victoryMusic = c.ref(r, "victoryMusic", RefKind::song, -1) + 1;
-    g.newGameScript = r.integer("newGameScript", 0, 32767, 0);
-    g.gameOverScript = r.integer("gameOverScript", 0, 32767, 0);
-    g.loadGameScript = r.integer("loadGameScript", 0, 32767, 0);
+    g.newGameScript = c.script(r, "newGameScript", 0, 0);
+    g.gameOverScript = c.script(r, "gameOverScript", 0, 0);
+    g.loadGameScript = c.script(r, "loadGameScript", 0, 0);
     g.optionBits = c.bitsFromList(r, "optionBits",
                                   {"readyStopsInLists", "showFollowers", "levelUpKeepsHp", "levelUpKeepsMp", "healNoRevive",
                                    "teamMenu", "hideReadyMeters", "hideHealthMeters", "noDebugKeys", "levelUpBug", "rerunScripts"},
@@ -207,7 +207,7 @@ void readShops(BuildContext& c, FieldReader& top) {
         s.name = r.text("name", 15);
         s.services = c.bitsFromList(r, "services", {"buy", "sell", "hire", "inn", "equip", "save", "map", "team"}, 7);
         s.innPrice = r.integer("innPrice", 0, 32767, 0);
-        s.innScript = r.integer("innScript", 0, 32767, 0);
+        s.innScript = c.script(r, "innScript", 0, 0);
         forEachIn(c, r, "stock", 50, [&](FieldReader& e, int) {
             authoring::StockEntry st;
             bool item = e.has("item"), hero = e.has("hero");
@@ -255,7 +255,7 @@ void readVehicles(BuildContext& c, FieldReader& top) {
         }
         if (v->is_object()) {
             FieldReader a(c.manifest, c.diag, *v, r.path(key));
-            int s = a.integer("script", 1, 32767, 0);
+            int s = c.script(a, "script", 1, 0);
             a.finish();
             return s > 0 ? s : -2;
         }
@@ -271,7 +271,7 @@ void readVehicles(BuildContext& c, FieldReader& top) {
         }
         FieldReader a(c.manifest, c.diag, *v, r.path(key));
         int result = 0;
-        if (a.has("script")) result = -a.integer("script", 1, 32767, 0);
+        if (a.has("script")) result = -c.script(a, "script", 1, 0);
         if (a.has("textBox")) result = c.ref(a, "textBox", RefKind::textBox, 0);
         a.finish();
         return result;

@@ -98,7 +98,7 @@ void readTextBoxes(BuildContext& c, FieldReader& top) {
         t.insteadCondition = effect(c, r, "instead", [&](FieldReader& e) {
             int k = oneOf(e, {"box", "script"});
             if (k == 0) t.insteadTarget = c.ref(e, "box", RefKind::textBox, 0);
-            if (k == 1) t.insteadTarget = -e.integer("script", 1, 32767, 0);
+            if (k == 1) t.insteadTarget = -c.script(e, "script", 1, 0);
         });
         t.tagCondition = effect(c, r, "tags", [&](FieldReader& e) {
             const Json* set = c.list(e, "set", 2);
@@ -132,7 +132,7 @@ void readTextBoxes(BuildContext& c, FieldReader& top) {
         t.followCondition = effect(c, r, "next", [&](FieldReader& e) {
             int k = oneOf(e, {"box", "script"});
             if (k == 0) t.followUp = c.ref(e, "box", RefKind::textBox, 0);
-            if (k == 1) t.followUp = -e.integer("script", 1, 32767, 1);
+            if (k == 1) t.followUp = -c.script(e, "script", 1, 1);
         });
         t.moneyCondition = effect(c, r, "money", [&](FieldReader& e) {
             if (!e.has("amount")) e.error("amount", "missing");

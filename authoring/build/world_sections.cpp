@@ -80,7 +80,7 @@ void readNpcDefs(BuildContext& c, FieldReader& r, authoring::GameMap& m, NameTab
         def.appearTag1 = c.condition(n, "appearIf", 0);
         def.appearTag2 = c.condition(n, "appearIf2", 0);
         def.oneTimeId = n.integer("oneTimeId", 0, 999, 0);
-        def.script = n.integer("script", 0, 32767, 0);
+        def.script = c.script(n, "script", 0, 0);
         def.scriptArg = n.integer("scriptArg", -32768, 32767, 0);
         def.vehicle = c.ref(n, "vehicle", RefKind::vehicle, -1) + 1;
         m.npcDefs.defs.push_back(def);
@@ -96,15 +96,15 @@ void readMapHeader(BuildContext& c, FieldReader& r, authoring::MapHeader& h) {
     h.nameFrames = r.integer("nameFrames", 0, 32767, 0);
     h.edgeMode = c.choice(r, "edgeMode", {"crop", "wrap", "tile"}, 0, 2, 0);
     h.edgeTile = r.integer("edgeTile", 0, 255, 0);
-    h.autorunScript = r.integer("autorunScript", 0, 32767, 0);
+    h.autorunScript = c.script(r, "autorunScript", 0, 0);
     h.autorunArg = r.integer("autorunArg", -32768, 32767, 0);
     h.harmDamage = r.integer("harmDamage", -32768, 32767, 0);
     h.harmFlash = r.integer("harmFlash", 0, 255, 0);
     h.footOffset = r.integer("footOffset", -20, 20, 0);
-    h.afterBattleScript = r.integer("afterBattleScript", 0, 32767, 0);
-    h.battleScript = r.integer("battleScript", 0, 32767, 0);
-    h.stepScript = r.integer("stepScript", 0, 32767, 0);
-    h.keyScript = r.integer("keyScript", 0, 32767, 0);
+    h.afterBattleScript = c.script(r, "afterBattleScript", 0, 0);
+    h.battleScript = c.script(r, "battleScript", 0, 0);
+    h.stepScript = c.script(r, "stepScript", 0, 0);
+    h.keyScript = c.script(r, "keyScript", 0, 0);
 }
 
 void setDoor(authoring::GameMap& m, int id, int x, int y) {

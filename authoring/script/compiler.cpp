@@ -480,11 +480,13 @@ int codeWords(const ScriptNode& n) {
 }  // namespace
 
 bool compileScripts(const std::vector<ScriptSource>& files, const std::map<std::string, int>& predefined,
-                    std::map<int, Bytes>& out, std::vector<std::string>& errors) {
+                    std::map<int, Bytes>& out, std::vector<std::string>& errors, std::map<std::string, int>* names) {
     const std::size_t before = errors.size();
     Program p{files, {}, {}, {}, {}, {}, errors};
     for (const ScriptSource& f : files) p.tokens.push_back(lexScript(f.name, f.text, errors));
     for (std::size_t f = 0; f < files.size(); ++f) declare(p, f);
+    if (names != nullptr)
+        for (const ScriptDecl& d : p.scripts) (*names)[d.name] = d.number;
     for (const ScriptDecl& d : p.scripts) {
         try {
             BodyCompiler bc(p, predefined, d);

@@ -31,8 +31,10 @@ struct ScriptSource {
 // `predefined` are further constants (dotted names such as "tag.doorOpen" given by the builder).
 // Scripts go into `out` by number (as script files); each mistake is appended as
 // "file:line: reason". False when there was any.
+// `names`, when given, receives each script's name and number.
 bool compileScripts(const std::vector<ScriptSource>& files, const std::map<std::string, int>& predefined,
-                    std::map<int, Bytes>& out, std::vector<std::string>& errors);
+                    std::map<int, Bytes>& out, std::vector<std::string>& errors,
+                    std::map<std::string, int>* names = nullptr);
 
 // The source text of one compiled script, which compiles back to the same bytes. False with
 // `error` set when the file is damaged.

@@ -14,7 +14,7 @@ doorOpen = 9
 [scripts]
 files = ["scripts/town.qs", "scripts/more.qs"]
 )";
-    manifest.replace(manifest.find("startY = 1"), 10, "startY = 1\nnewGameScript = 3");
+    manifest.replace(manifest.find("startY = 1"), 10, "startY = 1\nnewGameScript = \"opening\"\ngameOverScript = 12");
     write("scripts/town.qs", "script 3 opening() {\n  assignTag(tag.doorOpen, 1)\n  queueTextBox(box.hello)\n  helper()\n}\n");
     write("scripts/more.qs", "script 12 helper() = map.Town\n");
     ASSERT_TRUE(build()) << allMessages();
@@ -33,6 +33,18 @@ files = ["scripts/town.qs", "scripts/more.qs"]
     EXPECT_EQ(f.root.args[1].args[0].id, 1);   // box.hello
     EXPECT_EQ(f.root.args[2].kind, authoring::kind::call);
     EXPECT_EQ(f.root.args[2].id, 12);
+    const auto gen = lump(c, "GAME.GEN");
+    EXPECT_EQ(authoring::getWord(gen, 7 + 2 * 41), 3);   // the new-game script, by its name
+    EXPECT_EQ(authoring::getWord(gen, 7 + 2 * 42), 12);  // the game-over script, by number
+}
+
+TEST_F(BuildProject, AScriptNamedInTheManifestMustExist) {
+    manifest += "\n[scripts]\nfiles = [\"scripts/a.qs\"]\n";
+    manifest.replace(manifest.find("startY = 1"), 10, "startY = 1\nnewGameScript = \"openning\"");
+    write("scripts/a.qs", "script 3 opening() {}\n");
+    EXPECT_FALSE(build());
+    EXPECT_NE(allMessages().find("general.newGameScript: no script is named \"openning\" in the [scripts] sources"), std::string::npos)
+        << allMessages();
 }
 
 TEST_F(BuildProject, ScriptMistakesNameTheSourceLine) {
