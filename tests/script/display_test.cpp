@@ -37,5 +37,34 @@ TEST_F(ScriptScreens, TheErrorScreenShowsItsMessageOnBothPagesAndWaitsForAKey) {
     EXPECT_GT(g.pf.timer.frame, before);
 }
 
+TEST_F(ScriptScreens, SingleSteppingWaitsForAKeyBeforeEveryStep) {
+    put(1, set(0, num(5)));
+    g.scriptDisplay = 2;
+    const std::int64_t before = g.pf.timer.frame;
+    start(1);
+    frames(1);
+    EXPECT_EQ(global(0), 5);
+    EXPECT_GE(g.pf.timer.frame - before, 8);  // set: the node, its two arguments, back up, the end
+    EXPECT_EQ(g.scriptDisplay, 2);
+}
+
+TEST(ScriptStepping, EscapeEndsTheStepping) {
+    TempDir dir;
+    HeadlessGame hg("1 tap ESC\n", dir);
+    Game& g = *hg.game;
+    g.paths.workDir = dir.path;
+    openSpillStack(g.script.stack, dir.file("stack.tmp"));
+    ScriptFile f;
+    f.root = set(0, num(5));
+    const authoring::Bytes b = authoring::encodeScriptFile(f);
+    std::ofstream(dir.file("1.VKX"), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    g.scriptDisplay = 2;
+    startScript(g, 1, 0, true, "test");
+    runScripts(g);
+    EXPECT_EQ(g.scriptDisplay, 0);
+    EXPECT_EQ(g.script.globals[0], 5);
+    closeSpillStack(g.script.stack);
+}
+
 }  // namespace
 }  // namespace qx::test
