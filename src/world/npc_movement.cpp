@@ -1,6 +1,7 @@
 // NPC movement: each movement type chooses a step, the NPC step tests walls, other NPCs and the
 // party, moves, stops at the map edges and may touch the leader.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "core/game.h"
@@ -308,11 +309,14 @@ void moveNpcs(Game& g) {
     NpcFrame f = frame();
     for (int i = 0; i < npc::kInstances; ++i) {
         if (field(g, i, npc::def) <= 0) continue;
-        const TilePos before = destinationOf(g, i);
+        auto where = [&] {
+            return std::array<Word, 4>{field(g, i, npc::x), field(g, i, npc::y), field(g, i, npc::xStep), field(g, i, npc::yStep)};
+        };
+        const auto before = where();
         if (moveNpc(g, f, i)) {  // a touch: the NPCs (or even the map) may have changed under us
             countNpcDestinations(g, crowd);
             f = frame();
-        } else if (destinationOf(g, i) != before) {
+        } else if (where() != before) {
             uncountNpc(crowd, i);  // counted again where it is heading now
             countNpc(g, crowd, i);
         }
