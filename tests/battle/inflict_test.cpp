@@ -172,3 +172,66 @@ TEST_F(Inflict, FallCheckRepairsTheTargetLists) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+class Endings : public BattleFixture {
+protected:
+    void begin(const Words& imp, const Words& other) {
+        enemy(0, imp);
+        enemy(1, other);
+        formation(0, {{0, 1}, {1, 10}, {2, 10}, {4, 2}, {5, 60}, {6, 10}});
+        start();
+        putHero(0, 1, 100);
+        setUp(0);
+    }
+};
+
+TEST_F(Endings, WithoutABossItsFollowersAreGoneFromTheStart) {
+    begin(enemyWords("Imp", 10, flagWords(enemydef::flags, {combat::diesWithBoss})), enemyWords("Rat", 10));
+    EXPECT_EQ(b->f(4).hp(), 0);
+    EXPECT_EQ(b->f(4).dyingTimer, 4 * 34);  // the death effect runs out before the victory can start
+    EXPECT_EQ(b->s(4).shown, 0);
+    EXPECT_EQ(b->outcome, 0);  // the rat still stands
+}
+
+TEST_F(Endings, EnemiesHiddenFromHeroesWinAtSetUp) {
+    begin(enemyWords("Ghost", 10, flagWords(enemydef::flags, {combat::hiddenFromHeroes})),
+          enemyWords("Ghost", 10, flagWords(enemydef::flags, {combat::hiddenFromHeroes})));
+    EXPECT_EQ(b->outcome, 1);
+}
+
+TEST_F(Endings, TheBossTakesItsFollowersAlong) {
+    begin(enemyWords("Imp", 10, flagWords(enemydef::flags, {combat::diesWithBoss, combat::runsAway})),
+          enemyWords("King", 50, flagWords(enemydef::flags, {combat::boss})));
+    ASSERT_EQ(b->f(4).hp(), 10);
+    b->f(5).cur(0) = 0;
+    afterAttack(*g, *b);
+    EXPECT_EQ(b->f(4).hp(), 0);
+    EXPECT_EQ(b->f(4).fleeingAway, 1);  // it runs off to the left
+    EXPECT_EQ(b->outcome, 1);
+}
+
+TEST_F(Endings, ChainAttacksFollowAtOnceOrQueueWithTheirDelay) {
+    begin(enemyWords("Rat", 10), enemyWords("Rat", 10));
+    attack(0, {{attackdef::chainAttack, 2}, {attackdef::chainChance, 100}});
+    attack(1, {{attackdef::delay, 0}});
+    attack(2, {{attackdef::chainAttack, 4}, {attackdef::chainChance, 100}});
+    attack(3, {{attackdef::delay, 5}});
+    b->attacker = 0;
+    useAttack(0);
+    b->currentAttack = -1;
+    afterAttack(*g, *b);
+    EXPECT_EQ(b->currentAttack, 1);
+    EXPECT_EQ(b->animPrepared, 0);
+    useAttack(2);
+    b->currentAttack = -1;
+    afterAttack(*g, *b);
+    EXPECT_EQ(b->currentAttack, -1);
+    EXPECT_EQ(b->f(0).queuedAttack, 4);
+    EXPECT_EQ(b->f(0).attackDelay, 5);
+}
+
+}  // namespace
+}  // namespace qx
