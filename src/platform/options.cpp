@@ -38,7 +38,7 @@ bool parseSeed(const std::string& text, std::uint64_t& out) {
     return true;
 }
 
-enum class Arg { None, Text, Count, Seed, Scale };
+enum class Arg { None, Text, Count, Seed, Scale, Number, Pair };
 
 struct OptionSpec {
     const char* name;
@@ -51,7 +51,12 @@ constexpr OptionSpec kOptions[] = {
     {"frames", Arg::Count},        {"screenshot-dir", Arg::Text}, {"dump-frames", Arg::Text},
     {"audio-out", Arg::Text},      {"opl", Arg::Text},         {"scale", Arg::Scale},
     {"aspect", Arg::None},         {"fullscreen", Arg::None},  {"save-dir", Arg::Text},
+    {"new-game", Arg::None},       {"load-slot", Arg::Number}, {"start-map", Arg::Number},
+    {"start-pos", Arg::Pair},      {"battle", Arg::Number},
 };
+
+// The game's own numbers (maps, tiles, formations) are 16-bit words.
+constexpr std::int64_t kMaxGameNumber = 32767;
 
 constexpr int kMaxScale = 16;
 
@@ -73,6 +78,23 @@ bool applyOption(const std::string& name, const std::string& value, RunOptions& 
         if (!parseInteger(value, 0, std::numeric_limits<std::int64_t>::max() / 2, n))
             return badValue("needs a frame number 0 or more");
         o.frames = n;
+    } else if (name == "new-game") {
+        o.newGame = true;
+    } else if (name == "load-slot") {
+        if (!parseInteger(value, 0, 4, n)) return badValue("needs a save slot 0 to 4 (4 is the quick slot)");
+        o.loadSlot = static_cast<int>(n);
+    } else if (name == "start-map" || name == "battle") {
+        if (!parseInteger(value, 0, kMaxGameNumber, n)) return badValue("needs a number 0 to 32767");
+        (name == "battle" ? o.battle : o.startMap) = static_cast<int>(n);
+    } else if (name == "start-pos") {
+        // "X Y" as two arguments, or "X,Y" after an equals sign.
+        const auto comma = value.find(',');
+        std::int64_t y = 0;
+        if (comma == std::string::npos || !parseInteger(value.substr(0, comma), 0, kMaxGameNumber / 20, n) ||
+            !parseInteger(value.substr(comma + 1), 0, kMaxGameNumber / 20, y))
+            return badValue("needs two tile numbers X Y, 0 to 1638");
+        o.startX = static_cast<int>(n);
+        o.startY = static_cast<int>(y);
     } else if (name == "scale") {
         if (!parseInteger(value, 1, kMaxScale, n)) return badValue("needs a whole number 1 to 16");
         o.display.scale = static_cast<int>(n);
@@ -85,6 +107,20 @@ bool applyOption(const std::string& name, const std::string& value, RunOptions& 
         else if (name == "dump-frames") o.dumpFramesDir = value;
         else if (name == "audio-out") o.audioOut = value;
         else if (name == "opl") o.opl = value;
+    }
+    return true;
+}
+
+// The ways to start play exclude each other where they would not say one thing.
+bool checkStartOptions(const RunOptions& o, std::string& error) {
+    const bool newGame = o.newGame || o.startMap >= 0 || o.startX >= 0;
+    if (o.loadSlot >= 0 && newGame) {
+        error = "option --load-slot starts a saved game; it goes with none of --new-game, --start-map, --start-pos";
+        return false;
+    }
+    if (o.battle >= 0 && (o.startMap >= 0 || o.startX >= 0)) {
+        error = "option --battle leaves after the battle; it goes with neither --start-map nor --start-pos";
+        return false;
     }
     return true;
 }
@@ -125,15 +161,17 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
                 return false;
             }
         } else if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                error = "option --" + name + " needs a value";
+            const std::size_t count = spec->arg == Arg::Pair ? 2 : 1;
+            if (i + count >= args.size()) {
+                error = "option --" + name + (count == 2 ? " needs two values" : " needs a value");
                 return false;
             }
             value = args[++i];
+            if (count == 2) value += "," + args[++i];
         }
         if (!applyOption(name, value, options, error)) return false;
     }
-    return true;
+    return checkStartOptions(options, error);
 }
 
 std::string runOptionsHelp() {
@@ -149,7 +187,14 @@ std::string runOptionsHelp() {
            "  --opl NAME            the emulated FM chip: emu (default, a YM3812 model), nuked, temu, woody\n"
            "  --scale N             window scale, a whole number 1 to 16 (default 3)\n"
            "  --aspect              show the 4:3 picture of the original screen\n"
-           "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n";
+           "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n"
+           "\nFor game authors (in place of the title screen):\n"
+           "  --new-game            start a new game at once\n"
+           "  --load-slot N         load save slot N (0 to 3, or 4, the quick slot of F2) at once\n"
+           "  --start-map M         start a new game on map M (at the game's start position, or --start-pos)\n"
+           "  --start-pos X Y       start a new game on tile X, Y (of the game's start map, or --start-map)\n"
+           "  --battle FORMATION    fight formation FORMATION with the starting party (or the party of\n"
+           "                        --load-slot), print won, fled or lost, and leave\n";
 }
 
 }  // namespace qx

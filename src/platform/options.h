@@ -25,6 +25,12 @@ struct RunOptions {
     std::string audioOut;       // --audio-out FILE
     std::string opl;            // --opl NAME (empty: the default chip)
     DisplayOptions display;     // --scale N, --aspect, --fullscreen
+    // For authors: where play starts instead of the title screen (-1: not given).
+    bool newGame = false;       // --new-game
+    int loadSlot = -1;          // --load-slot N (0..4)
+    int startMap = -1;          // --start-map M
+    int startX = -1, startY = -1;  // --start-pos X Y
+    int battle = -1;            // --battle FORMATION
 };
 
 // Takes the options off `args` (the arguments after the program name; "--" ends the options) and

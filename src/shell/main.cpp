@@ -85,6 +85,12 @@ int main(int argc, char** argv) {
     start.seedGiven = options.seedGiven;
     start.screenshotDir = options.screenshotDir;
     start.saveDir = options.saveDir;
+    start.author.newGame = options.newGame;
+    start.author.loadSlot = options.loadSlot;
+    start.author.startMap = options.startMap;
+    start.author.startX = options.startX;
+    start.author.startY = options.startY;
+    start.author.battle = options.battle;
     int status = qx::runPlayer(*game, start);
     qx::finishHarness(game->pf);
     return status;

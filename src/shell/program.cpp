@@ -191,7 +191,7 @@ int runPlayer(Game& g, const StartOptions& opts) {
         try {
             startUp(g, opts, firstStart);
             // 21.
-            runTitleLoop(g);
+            runTitleLoop(g, firstStart ? opts.author : AuthorStart{});
         } catch (const RestartRequest&) {
             Platform& pf = g.pf;
             leaving([&] {
@@ -207,6 +207,10 @@ int runPlayer(Game& g, const StartOptions& opts) {
             // The message reached standard error when the screen appeared; the directory stays.
             std::cerr << "quendrix: ended at the error screen; the unpacked game was left in " << g.paths.workDir << '\n';
             return 1;
+        } catch (const AuthorStartFailure& e) {
+            std::cerr << "quendrix: " << e.message << '\n';
+            leaving([&] { finishCleanExit(g); });
+            return 2;
         } catch (const StartFailure& e) {
             std::cerr << "quendrix: " << e.message << '\n';
             removeScratchDir(g.paths);

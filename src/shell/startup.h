@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/author_start.h"
 #include "words.h"
 
 namespace qx {
@@ -17,6 +18,7 @@ struct StartOptions {
     bool seedGiven = false;   // --seed given: step 7 keeps that seed instead of the time of day
     std::string screenshotDir;
     std::string saveDir;      // --save-dir: saved games go there instead of beside the game file
+    AuthorStart author;       // --new-game, --load-slot, --start-map, --start-pos, --battle
 };
 
 // The player cannot run at all (no usable game file): main prints the message, status 1.

@@ -6,6 +6,8 @@
 #include "core/calls.h"
 #include "core/game.h"
 #include "script/memory.h"
+#include "shell/author_start.h"
+#include "shell/save_file.h"
 #include "shell/startup.h"
 #include "tools/error_screen.h"
 #include "world/encounters.h"
@@ -97,13 +99,18 @@ void reloadGeneralData(Game& g) {
         for (int i = 0; i < GeneralData::kWords; ++i) g.gen[i] = g.recordBuffer[static_cast<std::size_t>(i)];
 }
 
-void runTitleLoop(Game& g) {
-    for (;;) {
+void runTitleLoop(Game& g, const AuthorStart& first) {
+    for (bool firstGame = true;; firstGame = false) {
         prepareNewGame(g);
 
-        // 7.
-        titleScreen(g);
-        int choice = titleMenu(g, g.titleCursor);
+        // 7. An author's start takes the place of the title screen and menu in the first game.
+        int choice = -1;
+        if (firstGame && first.given()) {
+            choice = authorStartChoice(g, first);
+        } else {
+            titleScreen(g);
+            choice = titleMenu(g, g.titleCursor);
+        }
         setMusicVolumeTarget(g.pf, 0);
 
         // 8.
@@ -112,7 +119,7 @@ void runTitleLoop(Game& g) {
         if (choice >= 0) {
             loadGame(g, choice);
             if (g.gen[GeneralData::loadGameScript] > 0)
-                triggerScript(g, g.gen[GeneralData::loadGameScript], "loadgame", {choice});
+                triggerScript(g, g.gen[GeneralData::loadGameScript], "loadgame", {choice == kQuickSlot ? -1 : choice});
             g.loadedGame = 1;
         } else if (g.gen[GeneralData::newGameScript] > 0) {
             triggerScript(g, g.gen[GeneralData::newGameScript], "newgame");

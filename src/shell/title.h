@@ -7,9 +7,12 @@
 namespace qx {
 
 struct Game;
+struct AuthorStart;
 
 // Runs game after game until the program ends (by cleanExit or restartProgram); never returns.
-[[noreturn]] void runTitleLoop(Game& g);
+// The first game starts as `first` says when it says anything (the title screen and menu then
+// come back only after it).
+[[noreturn]] void runTitleLoop(Game& g, const AuthorStart& first);
 // Title loop steps 1..6: the state of a new game before the title screen.
 void prepareNewGame(Game& g);
 // Title loop step 10: load the start map and get ready to play.
