@@ -35,13 +35,7 @@ TEST(BrowserScenario, BrowsesPlaysAndComesBackWhenTheTitleIsLeft) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::listDir(frames).size(), 45u) << "Escape in the browser ends the run at frame 45";
     EXPECT_TRUE(test::listDir(temp).empty()) << "the clean exit removes the scratch directory";
-    auto frame = [&](int n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.bmp", n);
-        Bitmap b;
-        EXPECT_TRUE(test::readBitmap(frames + name, b)) << name;
-        return b;
-    };
+    auto frame = [&](int n) { return test::dumpedFrame(frames, n); };
     EXPECT_TRUE(showsBrowser(frame(2)));
     Bitmap title = frame(29);
     EXPECT_FALSE(showsBrowser(title));

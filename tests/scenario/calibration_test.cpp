@@ -35,13 +35,7 @@ struct CalibrationScenario : ::testing::Test {
                                          std::to_string(frameCount), "--dump-frames", frames, dir.file("test.rpg")};
         return test::runPlayer(args, dir.file("temp"));
     }
-    Bitmap frame(int n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame-%06d.bmp", n);
-        Bitmap b;
-        EXPECT_TRUE(test::readBitmap(frames + name, b)) << name;
-        return b;
-    }
+    Bitmap frame(int n) { return test::dumpedFrame(frames, n); }
 };
 
 TEST_F(CalibrationScenario, AJoystickButtonOnTheTitleScreenCalibratesThenGoesOn) {

@@ -197,6 +197,14 @@ bool readBitmap(const std::string& path, Bitmap& out) {
     return true;
 }
 
+Bitmap dumpedFrame(const std::string& dir, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.bmp", n);
+    Bitmap b;
+    EXPECT_TRUE(readBitmap(dir + name, b)) << dir + name;
+    return b;
+}
+
 std::uint32_t Bitmap::pixel(int x, int y) const {
     const std::size_t d = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
     return static_cast<std::uint32_t>(rgb[d]) << 16 | static_cast<std::uint32_t>(rgb[d + 1]) << 8 | rgb[d + 2];

@@ -59,6 +59,8 @@ struct Bitmap {
     bool blank() const;                       // every pixel the same colour
 };
 bool readBitmap(const std::string& path, Bitmap& out);
+// Frame n of a --dump-frames directory; fails the calling test when it cannot be read.
+Bitmap dumpedFrame(const std::string& dir, int n);
 std::string readBytes(const std::string& path);
 
 // A whole Game in this process on a headless backend, with replayed input from `script`

@@ -1,4 +1,5 @@
 // The joystick calibration screen, fed by replayed joystick events.
+#include <array>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -41,17 +42,17 @@ Calibrated calibrate(const std::string& script) {
 
 constexpr int kUp = 9, kDown = 10, kLeft = 11, kRight = 12, kUse = 13, kSecond = 14;
 
+// Entries 9..14: the up, down, left and right thresholds, the use and the second button.
+std::array<int, 6> results(const Calibrated& c) {
+    return {c.joy[kUp], c.joy[kDown], c.joy[kLeft], c.joy[kRight], c.joy[kUse], c.joy[kSecond]};
+}
+
 TEST(JoystickCalibration, ThresholdsLieAThirdOfTheWayBackFromEachExtreme) {
     // Centre 400, extremes 100 and 700 on both axes, then the use button.
     const std::string script = clickAt(12, 400, 400) + clickAt(20, 400, 100) + clickAt(30, 400, 700) +
                                clickAt(40, 100, 400) + clickAt(50, 700, 400) + clickAt(60, 400, 400);
     Calibrated c = calibrate(script);
-    EXPECT_EQ(c.joy[kUp], 199);
-    EXPECT_EQ(c.joy[kDown], 601);
-    EXPECT_EQ(c.joy[kLeft], 199);
-    EXPECT_EQ(c.joy[kRight], 601);
-    EXPECT_EQ(c.joy[kUse], 2);
-    EXPECT_EQ(c.joy[kSecond], 3);
+    EXPECT_EQ(results(c), (std::array<int, 6>{199, 601, 199, 601, 2, 3}));
     // The last click completes at frame 62; the screen ends four frames on.
     EXPECT_EQ(c.frames, 66);
 }
@@ -80,10 +81,7 @@ TEST(JoystickCalibration, EscapeKeepsWhatWasMeasured) {
     const std::string script = clickAt(12, 400, 400) + clickAt(20, 400, 100) + clickAt(30, 400, 700) +
                                "38 joy 0 axis 100 400\n40 tap ESC\n";
     Calibrated c = calibrate(script);
-    EXPECT_EQ(c.joy[kUp], 199);
-    EXPECT_EQ(c.joy[kDown], 601);
-    EXPECT_EQ(c.joy[kLeft], 150);
-    EXPECT_EQ(c.joy[kRight], 650);
+    EXPECT_EQ(results(c), (std::array<int, 6>{199, 601, 150, 650, 2, 3}));
     EXPECT_EQ(c.frames, 40);
 }
 
