@@ -1,7 +1,8 @@
 // Fuzzes the script engine: the input is two script files (a 16-bit length, then the bytes of
-// each) that become scripts 1 and 2, then the frames to run them, with the controls of each frame
-// from the remaining bytes. Whatever the files hold, the interpreter must stay inside the code
-// buffer, the heap and the globals, and every script must end, wait or be stopped.
+// each) that become scripts 1 and 2, then up to 300 frames of running them, with the controls of
+// each frame from the remaining bytes (none pressed once they run out). Whatever the files hold,
+// the interpreter must stay inside the code buffer, the heap and the globals, and every script
+// must end, wait or be stopped.
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qx::openSpillStack(g.script.stack, scratch.root + "/stack.tmp");
     g.gen[qx::GeneralData::optionBits] = static_cast<qx::Word>(in.word());
     qx::triggerScript(g, 1, "fuzz", {in.word(), in.word(), in.word()});
-    for (int frame = 0; frame < 16 && g.script.nowScript >= 0; ++frame) {
+    for (int frame = 0; frame < 300 && g.script.nowScript >= 0; ++frame) {
         for (int c = 0; c < 6; ++c) g.pf.input.controls[static_cast<std::size_t>(c)] = static_cast<qx::Word>(in.byte() % 3);
         if (in.byte() % 4 == 0) qx::triggerScript(g, 2, "fuzz");
         qx::runScripts(g);

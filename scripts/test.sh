@@ -16,10 +16,16 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir bu
 
 bash scripts/configure.sh fuzz build-fuzz
 cmake --build build-fuzz -j "$jobs"
+# About four minutes in all: each target starts from its seeds in fuzz/corpus/ (when it has some)
+# and works in a scratch copy, so the tree's corpus stays as it is. docs/fuzzing.md tells how to run
+# them longer.
 for f in build-fuzz/fuzz_*; do
   [ -x "$f" ] || continue
+  name=$(basename "$f")
   corpus=$(mktemp -d)
-  echo "fuzzing $(basename "$f") for 20 s"
-  "$f" -max_total_time=20 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
+  seeds=fuzz/corpus/${name#fuzz_}
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  echo "fuzzing $name for 15 s"
+  "$f" -max_total_time=15 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
   rm -rf "$corpus"
 done
