@@ -1,8 +1,9 @@
 // Fuzzes the battle records in a whole battle: the input is an enemy (".dt1"), attack (".dt6"),
 // formation (".for"), hero (".dt0") and item (".itm") lump, each a 16-bit length and its bytes,
 // then the formation, the seed and the option bits, four heroes (HP, stats, battle menu, spell
-// lists) and the inventory, then the key presses of up to 300 battle frames. Whatever the records hold, the battle must play without
-// reading outside a record or an array, and end in one of its ways or at the frame limit.
+// lists) and the inventory, then the key presses of up to 300 battle frames. Whatever the records
+// hold, the battle must play without reading outside a record or an array, and end in one of its
+// ways or at the frame limit.
 #include <cstdint>
 #include <memory>
 #include <string>
