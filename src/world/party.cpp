@@ -160,30 +160,26 @@ void mapEdges(Game& g, int k) {
     TrailEntry& t = trailOf(g, k);
     const int w = mapWidth(g) * kTileSize, h = mapHeight(g) * kTileSize;
     if (g.map.info[MapInfo::edgeMode] == 1) {
-        if (w > 0) {
-            if (t.x < 0) t.x = wrapWord(t.x + w);
-            else if (t.x >= w) t.x = wrapWord(t.x - w);
-        }
-        if (h > 0) {
-            if (t.y < 0) t.y = wrapWord(t.y + h);
-            else if (t.y >= h) t.y = wrapWord(t.y - h);
-        }
+        auto wrap = [](Word& pos, int size) {
+            if (size <= 0) return;
+            if (pos < 0) pos = wrapWord(pos + size);
+            else if (pos >= size) pos = wrapWord(pos - size);
+        };
+        wrap(t.x, w);
+        wrap(t.y, h);
         return;
     }
-    if (t.x < 0) {
-        t.x = 0;
-        m.xStep = 0;
-    } else if (t.x > w - kTileSize) {
-        t.x = wrapWord(larger(w - kTileSize, 0));
-        m.xStep = 0;
-    }
-    if (t.y < 0) {
-        t.y = 0;
-        m.yStep = 0;
-    } else if (t.y > h - kTileSize) {
-        t.y = wrapWord(larger(h - kTileSize, 0));
-        m.yStep = 0;
-    }
+    auto crop = [](Word& pos, Word& step, int size) {
+        if (pos < 0) {
+            pos = 0;
+            step = 0;
+        } else if (pos > size - kTileSize) {
+            pos = wrapWord(larger(size - kTileSize, 0));
+            step = 0;
+        }
+    };
+    crop(t.x, m.xStep, w);
+    crop(t.y, m.yStep, h);
 }
 
 // NPCs stepped on at the end of the leader's step.
