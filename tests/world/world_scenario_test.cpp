@@ -2,6 +2,8 @@
 // frame driven by replayed keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dialogue/tags.h"
 #include "menus/menu_fixture.h"
 #include "world/encounters.h"
@@ -372,6 +374,36 @@ TEST_F(World, AFlyingVehicleIsDrawnAtItsHeightOverItsShadow) {
     EXPECT_EQ(at(now, cx + 6, cy + 13), 0);
     EXPECT_EQ(at(now, cx + 5, cy + 14), 0);
     EXPECT_NE(at(now, cx + 10, cy + 15 - 40), 0);  // the vehicle 40 pixels up
+}
+
+}  // namespace
+}  // namespace qx
+
+namespace qx {
+namespace {
+
+// A harm tile on (3, 2), the party on (2, 2) facing right.
+TEST_F(World, AHarmTileHurtsAndFlashesOneWholeFrame) {
+    au::GameFile f = test::defaultGame();
+    f.general.startX = 2;
+    f.general.startY = 2;
+    au::GameMap m = au::defaultMap(12, 10);
+    m.pass.at(3, 2) = au::pass::harm;
+    m.header.harmDamage = 5;
+    m.header.harmFlash = 12;
+    f.maps.push_back(m);
+    begin(f);
+    const int hp = g.party.slots[0].stats[stat::hp][stat::cur];
+    lead().dir = 1;
+    keys("0 hold RIGHT 2\n");
+    std::vector<int> flashed;
+    for (int n = 0; n < 8; ++n) {
+        frames(1);
+        const Page& shown = g.pf.video.pages[static_cast<std::size_t>(g.shownPage)];
+        flashed.push_back(static_cast<int>(std::count(shown.begin(), shown.end(), 12)) == kPagePixels ? 1 : 0);
+    }
+    EXPECT_EQ(g.party.slots[0].stats[stat::hp][stat::cur], hp - 5);
+    EXPECT_EQ(flashed, (std::vector<int>{0, 0, 0, 0, 1, 0, 0, 0}));  // the frame the step ends on the tile
 }
 
 }  // namespace
