@@ -182,6 +182,12 @@ bool readLayer(Checker& k, const std::string& ext, Layer& out) {
     return true;
 }
 
+// A speed at which steps of 20 pixels end exactly on a tile (3 stands for 10; 0 never moves).
+bool stepsEndOnTiles(int speed) {
+    const int pixels = speed == 3 ? 10 : speed;
+    return pixels <= 0 || 20 % pixels == 0;
+}
+
 // An NPC that walks by itself but stands where every way out is walled (walls on either side of an
 // edge count, and so does the map edge), and one that can be pushed but never moves (speed 0).
 void checkNpcMoves(Checker& k, const std::string& where, const Layer& pass, const Bytes& defs, const Bytes& npcs) {
@@ -197,6 +203,8 @@ void checkNpcMoves(Checker& k, const std::string& where, const Layer& pass, cons
         auto w = [&](int word) { return getWord(defs, static_cast<std::size_t>(2 * (15 * def + word))); };
         const std::string nw = where + " NPC " + std::to_string(i);
         if (w(7) > 0 && w(3) == 0) k.problem(nw, "can be pushed but has speed 0, so it never moves");
+        if (!stepsEndOnTiles(w(3)))
+            k.problem(nw, "speed " + std::to_string(w(3)) + " does not divide 20, so its steps never end on a tile");
         const int x = f(0), y = f(1) - 1, cur = passAt(x, y);
         if (w(2) == 0 || w(3) == 0 || cur < 0) continue;
         bool way = false;
@@ -330,6 +338,12 @@ void checkRecords(Checker& k) {
     const int heroes = k.records("DT0", 636), enemies = k.records("DT1", 320), formations = k.records("FOR", 80);
     const int backdrops = k.records("MXS", 64000), palettes = paletteCount(k), shops = k.records("SHO", 40);
     const std::set<int> scripts = scriptNumbers(k);
+    for (int v = 0; v < k.records("VEH", 80); ++v) {
+        const int speed = k.recordWord("VEH", 80, v, 8);
+        if (!stepsEndOnTiles(speed))
+            k.problem("vehicle " + std::to_string(v), "speed " + std::to_string(speed) +
+                                                          " does not divide 20, so its steps never end on a tile");
+    }
     for (int h = 0; h < heroes; ++h) {
         auto w = [&](int i) { return k.recordWord("DT0", 636, h, i); };
         std::string where = "hero " + std::to_string(h);

@@ -244,6 +244,10 @@ TEST(LumpTool, CheckFindsEachKindOfProblem) {
              g.maps[0].pass.at(2, 2) = pass::north | pass::east | pass::south | pass::west;
              g.maps[0].npcDefs.defs.resize(1); g.maps[0].npcDefs.defs[0].moveType = 1; g.maps[0].npcDefs.defs[0].speed = 2;
              g.maps[0].npcs.npcs.push_back({2, 1, 1, 0, 0}); }, nullptr},
+        {"map 0 NPC 0: speed 7 does not divide 20", [](GameFile& g) {
+             g.maps = {defaultMap()}; g.maps[0].npcDefs.defs.resize(1); g.maps[0].npcDefs.defs[0].speed = 7;
+             g.maps[0].npcs.npcs.push_back({2, 2, 1, 0, 0}); }, nullptr},
+        {"vehicle 0: speed 6 does not divide 20", [](GameFile& g) { g.vehicles.resize(1); g.vehicles[0].speed = 6; }, nullptr},
         {"map 0 NPC 0: can be pushed but has speed 0", [](GameFile& g) {
              g.maps = {defaultMap()}; g.maps[0].npcDefs.defs.resize(1); g.maps[0].npcDefs.defs[0].pushType = 1;
              g.maps[0].npcs.npcs.push_back({2, 2, 1, 0, 0}); }, nullptr},
