@@ -408,3 +408,44 @@ TEST_F(World, AHarmTileHurtsAndFlashesOneWholeFrame) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// Wanderers, chasers and pacers on a small map: the same seed and keys give the same frames.
+TEST_F(World, TheSameSeedMovesTheNpcsTheSameWay) {
+    au::GameFile f = test::defaultGame();
+    f.general.startX = 6;
+    f.general.startY = 5;
+    au::GameMap m = au::defaultMap(16, 10);
+    for (int d = 0; d < 3; ++d) {
+        au::NpcDef n;
+        n.moveType = d == 0 ? 1 : d == 1 ? 6 : 5;
+        n.speed = 4;
+        m.npcDefs.defs.push_back(n);
+    }
+    for (int i = 0; i < 12; ++i) m.npcs.npcs.push_back({1 + i, 1 + i % 3 * 3, 1 + i % 3, 2, 0});
+    f.maps.push_back(m);
+    std::vector<std::vector<std::uint8_t>> runs[2];
+    for (auto& run : runs) {
+        seedRandom(g.rng, 42);
+        begin(f);
+        keys("0 hold RIGHT 10\n20 hold UP 10\n");
+        for (int n = 0; n < 40; ++n) {
+            frames(1);
+            const Page& shown = g.pf.video.pages[static_cast<std::size_t>(g.shownPage)];
+            run.emplace_back(shown.begin(), shown.end());
+        }
+        finishCleanExit(g);
+        hg.game->paths = Paths{};
+    }
+    for (std::size_t n = 0; n < runs[0].size(); ++n)
+        if (runs[0][n] != runs[1][n]) {
+            ADD_FAILURE() << "first differs at " << n;
+            break;
+        }
+    EXPECT_FALSE(runs[0].front() == runs[0].back());  // and something moved
+}
+
+}  // namespace
+}  // namespace qx
