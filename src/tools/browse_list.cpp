@@ -149,13 +149,16 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
     // shows the file's own name, which is its long name here. Only the last of the names beyond
     // the room for entries stays, so only its title is read.
     std::vector<std::string> files = listNames(list.path + pattern, 0, scratchDir);
+    std::size_t lastShown = files.size();
+    for (std::size_t k = 0; k < files.size(); ++k)
+        if (!hidden(files[k])) lastShown = k;
     for (std::size_t k = 0; k < files.size(); ++k) {
         const std::string& name = files[k];
         progress();
         if (hidden(name)) continue;
         BrowseEntry& e = entryForNewName(list);
         e = {name, BrowseKind::File, name, ""};
-        bool overwritten = static_cast<int>(list.entries.size()) == kBrowseMaxEntries && k + 1 < files.size();
+        bool overwritten = static_cast<int>(list.entries.size()) == kBrowseMaxEntries && k != lastShown;
         std::string title, description;
         if (!overwritten && now() - started < kBrowseTitleBudgetMicros &&
             readBrowseText(g, list.path + name, scratchDir, title, description) && !title.empty()) {

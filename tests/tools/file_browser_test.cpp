@@ -157,9 +157,11 @@ TEST_F(BrowserFixture, KeepsTo256EntriesWithLaterNamesInTheLast) {
         std::snprintf(name, sizeof name, "f%03d.rpg", i);
         test::writeTextFile(games + name, "");
     }
+    writeArchive(games + "f299.rpg", {{"BROWSE.TXT", browseBytes(4, "Last")}});
     BrowseList list = build();
     ASSERT_EQ(list.entries.size(), 256u);
-    EXPECT_EQ(list.entries.back().text, "f299.rpg");
+    EXPECT_EQ(list.entries.back().text, "Last") << "the name that stays has its title";
+    EXPECT_EQ(list.entries.back().target, "f299.rpg");
     EXPECT_EQ(find(list, "f298.rpg"), nullptr);
     EXPECT_NE(find(list, "f000.rpg"), nullptr);
 }
