@@ -4,6 +4,7 @@
 #include "core/game.h"
 #include "menus/heroes.h"
 #include "menus/items.h"
+#include "script/command_numbers.h"
 #include "script/interpreter.h"
 #include "script/script_world.h"
 #include "tools/error_screen.h"
@@ -40,12 +41,12 @@ bool partyCommands(PartyCmd& c, int id) {
     Game& g = c.g;
     const int a0 = c.a(0), a1 = c.a(1), a2 = c.a(2), a3 = c.a(3);
     switch (id) {
-    case 19: {
+    case cmd::leaderHero: {
         const int s = findHeroSlot(g, -1, 0, 3, 1);
         if (s >= 0) c.result(c.slot(s).heroId - 1);
         return true;
     }
-    case 31: {
+    case cmd::activeRank: {
         int rank = 0, found = -1;
         for (int s = 0; s < 4 && found < 0; ++s) {
             if (c.slot(s).heroId == 0) continue;
@@ -55,7 +56,7 @@ bool partyCommands(PartyCmd& c, int id) {
         c.result(found);
         return true;
     }
-    case 66: {
+    case cmd::joinHero: {
         if (a0 < 0) return true;
         const int s = findHeroSlot(g, 0, 0, 37, 1);
         if (s < 0) return true;  // no room: nobody is overwritten
@@ -63,7 +64,7 @@ bool partyCommands(PartyCmd& c, int id) {
         reloadParty(g);
         return true;
     }
-    case 67:
+    case cmd::removeHero:
         if (countHeroes(g, 0, kLastSlot) > 1) {
             const int s = c.holding(clampValue(a0, 0, 59));
             if (s >= 0) c.slot(s).heroId = 0;
@@ -71,7 +72,7 @@ bool partyCommands(PartyCmd& c, int id) {
             reloadParty(g);
         }
         return true;
-    case 68: {
+    case cmd::benchHero: {
         const int s = c.holding(a0);
         const int bench = findHeroSlot(g, 0, kLastSlot, 4, -1);
         if (s >= 0 && bench >= 0) swapPartySlots(g, s, bench);
@@ -79,36 +80,36 @@ bool partyCommands(PartyCmd& c, int id) {
         reloadParty(g);
         return true;
     }
-    case 69: {
+    case cmd::activateHero: {
         const int s = findHeroSlot(g, a0 + 1, kLastSlot, 0, -1);
         const int free = findHeroSlot(g, 0, 0, 3, 1);
         if (s >= 0 && free >= 0) swapPartySlots(g, s, free);
         reloadParty(g);
         return true;
     }
-    case 70: c.result(4 - countHeroes(g, 0, 3)); return true;
-    case 71:
-    case 72: {
+    case cmd::activeVacancies: c.result(4 - countHeroes(g, 0, 3)); return true;
+    case cmd::pinHero:
+    case cmd::unpinHero: {
         const int s = c.holding(a0);
-        if (s >= 0) writeFlagBit(g.party.lockBits.data(), 0, s, id == 71 ? 1 : 0);
+        if (s >= 0) writeFlagBit(g.party.lockBits.data(), 0, s, id == cmd::pinHero ? 1 : 0);
         return true;
     }
-    case 89:
+    case cmd::swapSlots:
         swapPartySlots(g, clampValue(a0, 0, kLastSlot), clampValue(a1, 0, kLastSlot));
         return true;
-    case 90: c.result(findHeroSlot(g, a0 + 1, 0, kLastSlot, 1)); return true;
-    case 64:
+    case cmd::heroSlotOf: c.result(findHeroSlot(g, a0 + 1, 0, kLastSlot, 1)); return true;
+    case cmd::readHeroStat:
         c.result(c.slot(clampValue(a0, 0, kLastSlot)).stats[static_cast<std::size_t>(clampValue(a1, 0, 13))]
                                                            [static_cast<std::size_t>(clampValue(a2, 0, 1))]);
         return true;
-    case 83:
+    case cmd::writeHeroStat:
         c.slot(clampValue(a0, 0, kLastSlot)).stats[static_cast<std::size_t>(clampValue(a1, 0, 13))]
                                                   [static_cast<std::size_t>(clampValue(a3, 0, 1))] = static_cast<Word>(a2);
         return true;
-    case 110:
-    case 111: {
+    case cmd::changeHeroPicture:
+    case cmd::changeHeroPalette: {
         const int s = clampValue(a0, 0, kLastSlot), which = clampValue(a2, 0, 1);
-        if (id == 110)
+        if (id == cmd::changeHeroPicture)
             c.slot(s).stats[stat::picture][static_cast<std::size_t>(which)] =
                 static_cast<Word>(clampValue(a1, 0, g.gen[GeneralData::pictureLimit0 + 4 * which]));
         else
@@ -116,12 +117,12 @@ bool partyCommands(PartyCmd& c, int id) {
         if (s < 4) reloadParty(g);
         return true;
     }
-    case 112:
-    case 113:
-        c.result(c.slot(clampValue(a0, 0, kLastSlot)).stats[id == 112 ? stat::picture : stat::palette]
+    case cmd::heroPictureOf:
+    case cmd::heroPaletteOf:
+        c.result(c.slot(clampValue(a0, 0, kLastSlot)).stats[id == cmd::heroPictureOf ? stat::picture : stat::palette]
                                                           [static_cast<std::size_t>(clampValue(a1, 0, 1))]);
         return true;
-    case 55: c.result(c.slot(clampValue(a0, 0, kLastSlot)).stats[stat::defaultWeapon][stat::cur] - 1); return true;
+    case cmd::heroStartWeapon: c.result(c.slot(clampValue(a0, 0, kLastSlot)).stats[stat::defaultWeapon][stat::cur] - 1); return true;
     default: return false;
     }
 }
@@ -130,14 +131,14 @@ bool itemCommands(PartyCmd& c, int id) {
     Game& g = c.g;
     const int a0 = c.a(0), a1 = c.a(1), a2 = c.a(2);
     switch (id) {
-    case 17:
-    case 18:
+    case cmd::giveItem:
+    case cmd::takeItem:
         for (int k = 0; k < a1; ++k) {
-            if (id == 17) getItem(g, a0 + 1);
+            if (id == cmd::giveItem) getItem(g, a0 + 1);
             else loseItem(g, a0 + 1);
         }
         return true;
-    case 82: {
+    case cmd::itemCount: {
         std::int64_t sum = 0;
         for (int e = 0; e <= Inventory::kLast; ++e) {
             const auto w = static_cast<UWord>(g.inv.stack(e));
@@ -146,17 +147,17 @@ bool itemCommands(PartyCmd& c, int id) {
         c.result(sum);
         return true;
     }
-    case 91:
+    case cmd::equippedItem:
         c.result(c.slot(clampValue(a0, 0, kLastSlot)).equipment[static_cast<std::size_t>(clampValue(a1, 1, 5) - 1)] - 1);
         return true;
-    case 23: unequipItem(g, clampValue(a0, 0, kLastSlot), clampValue(a1, 1, 5) - 1); return true;
-    case 24: {
+    case cmd::removeEquipment: unequipItem(g, clampValue(a0, 0, kLastSlot), clampValue(a1, 1, 5) - 1); return true;
+    case cmd::equipForced: {
         const int s = clampValue(a0, 0, kLastSlot), e = clampValue(a1, 1, 5) - 1;
         unequipItem(g, s, e);
         equipItem(g, clampValue(a2, 0, 255) + 1, s, e);
         return true;
     }
-    case 60: {
+    case cmd::equipSlotFor: {
         ItemDef def;
         readItemDef(g, clampValue(a1, 0, 255), def);
         const int hero = c.slot(clampValue(a0, 0, kLastSlot)).heroId;
@@ -164,9 +165,9 @@ bool itemCommands(PartyCmd& c, int id) {
         c.result(can ? def[itemdef::equipSlot] : 0);
         return true;
     }
-    case 20: g.inv.money = static_cast<std::int32_t>(static_cast<std::int64_t>(g.inv.money) + a0); return true;
-    case 21: g.inv.money = static_cast<std::int32_t>(std::max<std::int64_t>(static_cast<std::int64_t>(g.inv.money) - a0, 0)); return true;
-    case 22:
+    case cmd::addMoney: g.inv.money = static_cast<std::int32_t>(static_cast<std::int64_t>(g.inv.money) + a0); return true;
+    case cmd::subtractMoney: g.inv.money = static_cast<std::int32_t>(std::max<std::int64_t>(static_cast<std::int64_t>(g.inv.money) - a0, 0)); return true;
+    case cmd::chargeMoney:
         if (static_cast<std::int64_t>(g.inv.money) - a0 < 0) {
             c.result(0);
         } else {
@@ -184,25 +185,25 @@ bool paletteCommands(PartyCmd& c, int id) {
     Game& g = c.g;
     const int a0 = c.a(0), a1 = c.a(1), a2 = c.a(2);
     switch (id) {
-    case 75:
+    case cmd::fadeToColour:
         fadePaletteToColour(g.pf, g.recordBuffer.data(), clampValue(a0, 0, 63), clampValue(a1, 0, 63), clampValue(a2, 0, 63));
         return true;
-    case 76: fadePaletteToTarget(g.pf, g.masterPalette.data(), g.recordBuffer.data()); return true;
-    case 103: {
+    case cmd::fadeToPalette: fadePaletteToTarget(g.pf, g.masterPalette.data(), g.recordBuffer.data()); return true;
+    case cmd::reloadMasterPalette: {
         const std::string& base = g.paths.lumpBase;
         loadOrError(g, base + ".mas", g.masterPalette.data(), g.masterPalette.size(), "master palette missing from " + base);
         return true;
     }
-    case 104: {
+    case cmd::shiftPalette: {
         const int deltas[3] = {a0, a1, a2};
         for (int e = clampValue(c.a(3), 0, 255); e <= clampValue(c.a(4), 0, 255); ++e)
             for (int k = 0; k < 3; ++k) component(g, e, k) = static_cast<Word>(clampValue(component(g, e, k) + deltas[k], 0, 63));
         return true;
     }
-    case 105: c.result(component(g, clampValue(a0, 0, 255), clampValue(a1, 0, 2))); return true;
-    case 106: component(g, clampValue(a0, 0, 255), clampValue(a1, 0, 2)) = static_cast<Word>(clampValue(a2, 0, 63)); return true;
-    case 107: setPalette(g.pf, g.masterPalette.data()); return true;
-    case 109:
+    case cmd::paletteValue: c.result(component(g, clampValue(a0, 0, 255), clampValue(a1, 0, 2))); return true;
+    case cmd::setPaletteValue: component(g, clampValue(a0, 0, 255), clampValue(a1, 0, 2)) = static_cast<Word>(clampValue(a2, 0, 63)); return true;
+    case cmd::applyPalette: setPalette(g.pf, g.masterPalette.data()); return true;
+    case cmd::greyPalette:
         for (int e = clampValue(a0, 0, 255); e <= clampValue(a1, 0, 255); ++e) {
             const double sum = component(g, e, 0) + component(g, e, 1) + component(g, e, 2);
             const auto v = static_cast<Word>(clampValue(static_cast<int>(roundHalfEven(sum / 3)), 0, 63));

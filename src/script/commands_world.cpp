@@ -4,6 +4,7 @@
 #include "core/calls.h"
 #include "core/game.h"
 #include "dialogue/tags.h"
+#include "script/command_numbers.h"
 #include "script/interpreter.h"
 #include "script/script_world.h"
 #include "world/encounters.h"
@@ -75,31 +76,31 @@ void respaceTrail(Game& g) {
 bool waitsAndRequests(Cmd& c, int id) {
     Game& g = c.g;
     switch (id) {
-    case 1:
+    case cmd::pauseFrames:
         if (c.a(0) > 0) c.wait(c.a(0));
         return true;
-    case 2:
-    case 42:
+    case cmd::awaitStillness:
+    case cmd::awaitCameraRest:
         c.wait(0);
         return true;
-    case 3:
+    case cmd::awaitHeroStop:
         if (isHero(c.a(0))) c.wait(c.a(0));
         return true;
-    case 4:
+    case cmd::awaitNpcStop:
         if (c.a(0) >= 0 && c.a(0) < 37) c.wait(c.a(0));
         return true;
-    case 9: c.wait(c.a(0)); return true;
-    case 59:
+    case cmd::awaitKeyPress: c.wait(c.a(0)); return true;
+    case cmd::awaitTextBoxClosed:
         if (!g.gen.bit(GeneralData::suspendBits, suspend::textBoxUse)) c.wait(0);
         return true;
-    case 11:
+    case cmd::queueTextBox:
         if (c.a(0) >= 0) c.ss.pendingTextBox = c.a(0) + 1;
         return true;
-    case 15:
+    case cmd::queueDoor:
         c.ss.pendingDoor = c.a(0) + 1;
         c.wait(0);
         return true;
-    case 61:
+    case cmd::warpToMap:
         g.currentMap = clampValue(c.a(0), 0, g.gen[GeneralData::maxMap]);
         for (int e = 0; e < 4; ++e) {
             c.trail(e).x = wrapWord(c.a(1) * kTile);
@@ -108,15 +109,15 @@ bool waitsAndRequests(Cmd& c, int id) {
         c.ss.pendingTeleport = 1;
         c.wait(0);
         return true;
-    case 73:
+    case cmd::endGame:
         g.quitRequested = 1;
         c.wait(0);
         return true;
-    case 86:
+    case cmd::pressTextBox:
         if (g.textBoxShowing > 0) advanceTextBox(g);
         return true;
-    case 34: leaveVehicle(g); return true;
-    case 16: {
+    case cmd::leaveVehicle: leaveVehicle(g); return true;
+    case cmd::startBattle: {
         g.partyWiped = 0;
         freeMapLayers(g);
         g.battleResult = runBattle(g, c.a(0));
@@ -134,23 +135,23 @@ bool waitsAndRequests(Cmd& c, int id) {
 
 bool suspendSwitches(Cmd& c, int id) {
     switch (id) {
-    case 5: case 27: case 84: c.suspendBit(suspend::npcs, 1); return true;
-    case 7: case 65: case 85: c.suspendBit(suspend::npcs, 0); return true;
-    case 6: c.suspendBit(suspend::player, 1); return true;
-    case 8: c.suspendBit(suspend::player, 0); return true;
-    case 47: c.suspendBit(suspend::obstruction, 1); return true;
-    case 48: c.suspendBit(suspend::obstruction, 0); return true;
-    case 49: c.suspendBit(suspend::heroWalls, 1); return true;
-    case 51: c.suspendBit(suspend::heroWalls, 0); return true;
-    case 50: c.suspendBit(suspend::npcWalls, 1); return true;
-    case 95: c.suspendBit(suspend::npcWalls, 0); return true;
-    case 57: case 118: c.suspendBit(suspend::caterpillar, 1); return true;
-    case 58: case 119:
+    case cmd::freezeNpcs: case cmd::freezeNpcs27: case cmd::freezeNpcs84: c.suspendBit(suspend::npcs, 1); return true;
+    case cmd::unfreezeNpcs: case cmd::unfreezeNpcs65: case cmd::unfreezeNpcs85: c.suspendBit(suspend::npcs, 0); return true;
+    case cmd::freezePlayer: c.suspendBit(suspend::player, 1); return true;
+    case cmd::unfreezePlayer: c.suspendBit(suspend::player, 0); return true;
+    case cmd::disableCollisions: c.suspendBit(suspend::obstruction, 1); return true;
+    case cmd::enableCollisions: c.suspendBit(suspend::obstruction, 0); return true;
+    case cmd::disableHeroWalls: c.suspendBit(suspend::heroWalls, 1); return true;
+    case cmd::enableHeroWalls: c.suspendBit(suspend::heroWalls, 0); return true;
+    case cmd::disableNpcWalls: c.suspendBit(suspend::npcWalls, 1); return true;
+    case cmd::enableNpcWalls: c.suspendBit(suspend::npcWalls, 0); return true;
+    case cmd::disableFollowers: case cmd::disableFollowers118: c.suspendBit(suspend::caterpillar, 1); return true;
+    case cmd::enableFollowers: case cmd::enableFollowers119:
         c.suspendBit(suspend::caterpillar, 0);
         respaceTrail(c.g);
         return true;
-    case 62: c.suspendBit(suspend::randomBattles, 1); return true;
-    case 63:
+    case cmd::disableEncounters: c.suspendBit(suspend::randomBattles, 1); return true;
+    case cmd::enableEncounters:
         c.suspendBit(suspend::randomBattles, 0);
         c.g.battleCountdown = randomRange(c.g, 100, 60);
         return true;
@@ -161,70 +162,70 @@ bool suspendSwitches(Cmd& c, int id) {
 bool heroesAndNpcs(Cmd& c, int id) {
     const int a0 = c.a(0), a1 = c.a(1), a2 = c.a(2);
     switch (id) {
-    case 10: startHeroStep(c.g, a0, a1, a2); return true;
-    case 52:
+    case cmd::stepHero: startHeroStep(c.g, a0, a1, a2); return true;
+    case cmd::stepNpc:
         if (a1 >= 0 && a1 <= 3)
             c.eachNpc(clampValue(a0, 0, 35), [&](int i) {
                 c.npcWord(npc::dir, i) = static_cast<Word>(a1);
                 stepFor(a1, a2, c.npcWord(npc::xStep, i), c.npcWord(npc::yStep, i));
             });
         return true;
-    case 53:
+    case cmd::turnHero:
         if (isHero(a0)) c.trail(5 * a0).dir = static_cast<Word>(a1 % 4);
         return true;
-    case 54:
+    case cmd::turnNpc:
         c.eachNpc(larger(a0, 0), [&](int i) { c.npcWord(npc::dir, i) = static_cast<Word>(clampValue(a1, 0, 3)); });
         return true;
-    case 25: c.motion(clampValue(a0, 0, 3)).frame = static_cast<Word>(clampValue(a1, 0, 1) * 2); return true;
-    case 26:
+    case cmd::heroPoseFrame: c.motion(clampValue(a0, 0, 3)).frame = static_cast<Word>(clampValue(a1, 0, 1) * 2); return true;
+    case cmd::npcPoseFrame:
         c.eachNpc(larger(a0, 0), [&](int i) { c.npcWord(npc::frame, i) = static_cast<Word>(clampValue(a1, 0, 1) * 2); });
         return true;
-    case 81:
+    case cmd::heroWalkSpeed:
         if (isHero(a0)) c.motion(a0).speed = static_cast<Word>(clampValue(a1, 0, 20));
         return true;
-    case 87:
+    case cmd::placeHero:
         if (isHero(a0))
             for (int e = 5 * a0; e <= 5 * a0 + 4; ++e) {
                 c.trail(smaller(e, 15)).x = wrapWord(a1 * kTile);
                 c.trail(smaller(e, 15)).y = wrapWord(a2 * kTile);
             }
         return true;
-    case 88:
+    case cmd::placeNpc:
         c.eachNpc(clampValue(a0, 0, 36), [&](int i) {
             c.npcWord(npc::x, i) = wrapWord(a1 * kTile);
             c.npcWord(npc::y, i) = wrapWord(a2 * kTile);
         });
         return true;
-    case 96: c.trail(5 * clampValue(a0, 0, 3)).z = static_cast<Word>(a1); return true;
-    case 43:
+    case cmd::heroHeight: c.trail(5 * clampValue(a0, 0, 3)).z = static_cast<Word>(a1); return true;
+    case cmd::heroTileX:
         if (isHero(a0)) c.result(c.trail(5 * a0).x / kTile);
         return true;
-    case 44:
+    case cmd::heroTileY:
         if (isHero(a0)) c.result(c.trail(5 * a0).y / kTile);
         return true;
-    case 102:
+    case cmd::heroFacing:
         if (isHero(a0)) c.result(c.trail(5 * a0).dir);
         return true;
-    case 45:
-    case 46: {
+    case cmd::npcTileX:
+    case cmd::npcTileY: {
         const int i = c.firstNpc(clampValue(a0, 0, 35));
-        if (i >= 0) c.result(static_cast<int>(roundHalfEven(c.npcWord(id == 45 ? npc::x : npc::y, i) / 20.0)));
+        if (i >= 0) c.result(static_cast<int>(roundHalfEven(c.npcWord(id == cmd::npcTileX ? npc::x : npc::y, i) / 20.0)));
         return true;
     }
-    case 101: {
+    case cmd::npcFacing: {
         const int i = c.firstNpc(clampValue(a0, 0, 35));
         if (i >= 0) c.result(c.npcWord(npc::dir, i));
         return true;
     }
-    case 116:
+    case cmd::heroIsMoving:
         if (isHero(a0)) c.result(heroIsMoving(c.g, a0) ? 1 : 0);
         return true;
-    case 117: {
+    case cmd::npcIsStill: {
         const int i = c.firstNpc(larger(a0, 0));
         if (i >= 0) c.result(npcMoving(c.g, i) ? 0 : 1);
         return true;
     }
-    case 78: {
+    case cmd::editNpcDef: {
         const int d = clampValue(a0, 0, 36);
         if (c.firstNpc(d) < 0 || a1 < 0 || a1 >= npcdef::kWords) return true;
         c.g.map.npcDefs[static_cast<std::size_t>(d * npcdef::kWords + a1)] = static_cast<Word>(a2);
@@ -238,11 +239,11 @@ bool heroesAndNpcs(Cmd& c, int id) {
 bool camera(Cmd& c, int id) {
     const int a0 = c.a(0), a1 = c.a(1), a2 = c.a(2);
     switch (id) {
-    case 38:
+    case cmd::cameraOnHero:
         c.gen(GeneralData::cameraMode) = 0;
         c.gen(GeneralData::cameraArg1) = static_cast<Word>(clampValue(a0, 0, 3) * 5);
         return true;
-    case 39: {
+    case cmd::cameraOnNpc: {
         const int i = c.firstNpc(clampValue(a0, 0, 35));
         if (i >= 0) {
             c.gen(GeneralData::cameraMode) = 1;
@@ -250,13 +251,13 @@ bool camera(Cmd& c, int id) {
         }
         return true;
     }
-    case 40:
+    case cmd::cameraPan:
         c.gen(GeneralData::cameraMode) = 2;
         c.gen(GeneralData::cameraArg1) = static_cast<Word>(clampValue(a0, 0, 3));
         c.gen(GeneralData::cameraArg2) = wrapWord(roundHalfEven(larger(a1, 0) / static_cast<double>(larger(a2, 1)) * 20));
         c.gen(GeneralData::cameraArg3) = static_cast<Word>(larger(a2, 0));
         return true;
-    case 41:
+    case cmd::cameraFocus:
         c.gen(GeneralData::cameraMode) = 3;
         c.gen(GeneralData::cameraArg1) = wrapWord(a0 * kTile - 150);
         c.gen(GeneralData::cameraArg2) = wrapWord(a1 * kTile - 90);
@@ -285,46 +286,46 @@ bool mapAndGame(Cmd& c, int id) {
     Game& g = c.g;
     const int a0 = c.a(0), a1 = c.a(1);
     switch (id) {
-    case 97: mapCell(c, false, false); return true;
-    case 98: mapCell(c, false, true); return true;
-    case 99: mapCell(c, true, false); return true;
-    case 100: mapCell(c, true, true); return true;
-    case 32:
+    case cmd::tileAt: mapCell(c, false, false); return true;
+    case cmd::setTileAt: mapCell(c, false, true); return true;
+    case cmd::passAt: mapCell(c, true, false); return true;
+    case cmd::setPassAt: mapCell(c, true, true); return true;
+    case cmd::displayBackdrop:
         c.gen(GeneralData::shownBackdrop) = static_cast<Word>(clampValue(a0 + 1, 0, g.gen[GeneralData::maxBackdrop]));
         if (c.gen(GeneralData::shownBackdrop) > 0) loadBackdropPage(g, c.gen(GeneralData::shownBackdrop) - 1);
         return true;
-    case 33:
+    case cmd::displayMap:
         c.gen(GeneralData::shownBackdrop) = 0;
-        if (g.box.appearance[4] == 0)
+        if (g.box.appearance[boxlook::backdrop] == 0)
             loadPageFromFile(g.pf, g.pageFile, g.paths.lumpBase + ".til", g.map.info[MapInfo::tileset], 3);
         else
-            loadBackdropPage(g, g.box.appearance[4] - 1);
+            loadBackdropPage(g, g.box.appearance[boxlook::backdrop] - 1);
         return true;
-    case 77: g.valueText = std::to_string(a0); return true;
-    case 79: g.valueText.clear(); return true;
-    case 12: c.result(tagCondition(g, a0, false) ? 1 : 0); return true;
-    case 13:
+    case cmd::displayNumber: g.valueText = std::to_string(a0); return true;
+    case cmd::clearNumber: g.valueText.clear(); return true;
+    case cmd::testTag: c.result(tagCondition(g, a0, false) ? 1 : 0); return true;
+    case cmd::assignTag:
         if (a0 <= 1) return true;
         setTag(g, a0, a1 != 0);
         reloadNpcInstances(g, true, g.currentMap);
         applyNpcVisibility(g);
         return true;
-    case 114: c.result(a0 >= 0 && a0 < ScriptState::kGlobals ? c.ss.globals[static_cast<std::size_t>(a0)] : 0); return true;
-    case 115:
+    case cmd::globalValue: c.result(a0 >= 0 && a0 < ScriptState::kGlobals ? c.ss.globals[static_cast<std::size_t>(a0)] : 0); return true;
+    case cmd::setGlobalValue:
         if (a0 >= 0 && a0 < ScriptState::kGlobals) c.ss.globals[static_cast<std::size_t>(a0)] = static_cast<Word>(a1);
         return true;
-    case 108:
+    case cmd::seedRandomness:
         seedRandom(g.rng, a0 != 0 ? static_cast<std::uint64_t>(static_cast<std::int64_t>(a0))
                                   : static_cast<std::uint64_t>(g.pf.backend ? g.pf.backend->secondsSinceMidnight() * 1000 : 0));
         return true;
-    case 28: playSongFile(g.pf, g.paths.lumpBase + "." + std::to_string(a0)); return true;
-    case 29: stopMusic(g.pf); return true;
-    case 30: c.result(keyState(g.pf, a0)); return true;
-    case 80: c.result(g.currentMap); return true;
-    case 74: c.gen(GeneralData::gameOverScript) = static_cast<Word>(larger(a0, 0)); return true;
-    case 92: c.result(g.gen[GeneralData::playDays]); return true;
-    case 93: c.result(g.gen[GeneralData::playHours]); return true;
-    case 94: c.result(g.gen[GeneralData::playMinutes]); return true;
+    case cmd::startSong: playSongFile(g.pf, g.paths.lumpBase + "." + std::to_string(a0)); return true;
+    case cmd::silenceSong: stopMusic(g.pf); return true;
+    case cmd::keyStatus: c.result(keyState(g.pf, a0)); return true;
+    case cmd::mapNumber: c.result(g.currentMap); return true;
+    case cmd::setGameOverScript: c.gen(GeneralData::gameOverScript) = static_cast<Word>(larger(a0, 0)); return true;
+    case cmd::playDaysValue: c.result(g.gen[GeneralData::playDays]); return true;
+    case cmd::playHoursValue: c.result(g.gen[GeneralData::playHours]); return true;
+    case cmd::playMinutesValue: c.result(g.gen[GeneralData::playMinutes]); return true;
     default: return false;
     }
 }

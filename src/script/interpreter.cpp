@@ -302,10 +302,10 @@ void flowSequence(Game& g) {
 
 void flowStep(Game& g) {
     switch (top(g).id) {
-    case 3: return flowReturn(g);
-    case 4: return flowIf(g);
-    case 7: return flowFor(g);
-    case 10: return flowWhile(g);
+    case sflow::ret: return flowReturn(g);
+    case sflow::ifElse: return flowIf(g);
+    case sflow::forLoop: return flowFor(g);
+    case sflow::whileLoop: return flowWhile(g);
     default: return flowSequence(g);
     }
 }

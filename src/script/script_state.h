@@ -39,6 +39,18 @@ namespace snode {
 constexpr int invalid = 0, number = 1, flow = 2, global = 3, local = 4, math = 5, command = 6, call = 7;
 }
 
+// Flow constructs (kind 2) by id; any other id is a plain sequence.
+namespace sflow {
+constexpr int ret = 3, ifElse = 4, forLoop = 7, whileLoop = 10;
+}
+
+// Arithmetic and variable functions (kind 5) by id.
+namespace smath {
+constexpr int random = 0, power = 1, modulo = 2, divide = 3, multiply = 4, subtract = 5, add = 6, xorBits = 7, orBits = 8,
+              andBits = 9, equal = 10, notEqual = 11, less = 12, greater = 13, lessOrEqual = 14, greaterOrEqual = 15,
+              set = 16, increment = 17, decrement = 18;
+}
+
 // The evaluation stack: 2048 bytes in memory, the lower half written out to the spill file
 // whenever the buffer fills.
 struct SpillStack {

@@ -4,6 +4,7 @@
 #include "core/calls.h"
 #include "core/game.h"
 #include "menus/widgets.h"
+#include "script/command_numbers.h"
 #include "script/interpreter.h"
 #include "script/memory.h"
 #include "world/npcs.h"
@@ -86,19 +87,19 @@ void testWait(Game& g) {
     ScriptSlot& t = top(g);
     bool over = false;
     switch (t.id) {
-    case 1:
+    case cmd::pauseFrames:
         t.waitArg = wrapWord(t.waitArg - 1);
         over = t.waitArg < 1;
         break;
-    case 2: over = everythingStill(g); break;
-    case 3: over = t.waitArg < 0 || t.waitArg > 3 || !heroIsMoving(g, t.waitArg); break;
-    case 4: over = npcStopped(g, t.waitArg); break;
-    case 9: over = keyWaitOver(g, t.waitArg); break;
-    case 15:
-    case 61: over = true; break;
-    case 42: over = !cameraMoving(g); break;
-    case 59: over = g.textBoxShowing == 0 || g.gen.bit(GeneralData::suspendBits, suspend::textBoxUse); break;
-    case 73: break;
+    case cmd::awaitStillness: over = everythingStill(g); break;
+    case cmd::awaitHeroStop: over = t.waitArg < 0 || t.waitArg > 3 || !heroIsMoving(g, t.waitArg); break;
+    case cmd::awaitNpcStop: over = npcStopped(g, t.waitArg); break;
+    case cmd::awaitKeyPress: over = keyWaitOver(g, t.waitArg); break;
+    case cmd::queueDoor:
+    case cmd::warpToMap: over = true; break;
+    case cmd::awaitCameraRest: over = !cameraMoving(g); break;
+    case cmd::awaitTextBoxClosed: over = g.textBoxShowing == 0 || g.gen.bit(GeneralData::suspendBits, suspend::textBoxUse); break;
+    case cmd::endGame: break;
     default: scriptError(g, "illegal wait substate" + numberText(t.id)); break;
     }
     if (over) t.state = sstate::valueReady;
