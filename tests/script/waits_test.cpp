@@ -98,6 +98,26 @@ TEST_F(Waits, DoorAndWarpWaitOneFrameSoTheNextCommandsRunOnTheNewMap) {
     EXPECT_EQ(global(1), 144);
 }
 
+TEST_F(Waits, ADoorRequestIsTakenAfterTheFrameAndTheScriptGoesOnThere) {
+    authoring::GameMap second = authoring::defaultMap(8, 8);
+    second.doors.doors.push_back({3, 6, true});
+    game.maps[0].doors.doors.push_back({9, 9, true});
+    game.maps[0].doorLinks.links.push_back({0, 0, 1, 0, 0});
+    game.maps.push_back(second);
+    play(R"(
+        global now = 0
+        script 1 s() {
+            queueDoor(0)
+            now = mapNumber() * 100 + heroTileX(0) * 10 + heroTileY(0)
+        }
+    )");
+    frames(1);
+    EXPECT_EQ(global(0), 0);
+    EXPECT_EQ(g->currentMap, 1);  // the door was taken after the script's slice
+    frames(1);
+    EXPECT_EQ(global(0), 136);
+}
+
 TEST_F(Waits, AnOnKeyScriptIsNotStartedAgainWhileItWaitsUnlessTheGameAllows) {
     for (bool rerun : {false, true}) {
         SCOPED_TRACE(rerun);
