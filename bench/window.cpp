@@ -57,6 +57,7 @@ public:
     void setAudioSource(AudioSource* source) override { inner_->setAudioSource(source); }
     bool setAudioOut(const std::string& wavPath, std::string& error) override { return inner_->setAudioOut(wavPath, error); }
     int audioSampleRate() const override { return inner_->audioSampleRate(); }
+    std::string audioOutError() override { return inner_->audioOutError(); }
 
 private:
     std::unique_ptr<Backend> inner_;

@@ -128,9 +128,11 @@ bool readLumpEntry(ArchiveWindow& in, std::uint64_t position, LumpEntry& entry) 
     return true;
 }
 
-// The shared unpacking loop; `pattern` null unpacks every lump.
-void unpackLumps(const std::string& archivePath, const std::string* pattern, const std::string& destPrefix,
-                 std::span<std::uint8_t> buffer) {
+// The shared unpacking loop; `pattern` null unpacks every lump. Returns what went wrong writing a
+// lump (empty when nothing did): the unpacking stops there, as a lump cut short would be played as
+// if it were whole.
+std::string unpackLumps(const std::string& archivePath, const std::string* pattern, const std::string& destPrefix,
+                        std::span<std::uint8_t> buffer) {
     std::vector<std::uint8_t> own;
     std::uint8_t* staging = buffer.data();
     std::size_t capacity = buffer.size();
@@ -141,12 +143,13 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
     }
     // Non-blocking opens: a pipe or device in place of a file must not hang the unpacking.
     int in = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return;
+    if (in < 0) return {};
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
-        return;
+        return {};
     }
+    std::string problem;
     std::uint64_t archiveBytes = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     ArchiveWindow window{in, staging, capacity};
     std::uint64_t position = 0;
@@ -157,6 +160,11 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
         if (pattern == nullptr || lumpNameMatches(*pattern, entry.name))
             out = ::open((destPrefix + entry.name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
         if (out < 0) {
+            // A full disk is no name that cannot be made: nothing more can be unpacked.
+            if (errno == ENOSPC || errno == EDQUOT) {
+                problem = "cannot create " + destPrefix + entry.name + ": " + std::strerror(errno);
+                break;
+            }
             position = entry.dataStart + entry.size;
             continue;
         }
@@ -165,13 +173,28 @@ void unpackLumps(const std::string& archivePath, const std::string* pattern, con
         if (presized > 0 && ::ftruncate(out, static_cast<off_t>(presized)) != 0) presized = 0;
         std::uint64_t written = 0;
         // After a short read the next entry is looked for where the reading stopped.
-        position = entry.dataStart + copyLumpData(window, entry.dataStart, out, entry.size, written);
+        errno = 0;
+        const std::uint64_t read = copyLumpData(window, entry.dataStart, out, entry.size, written);
+        const int writeError = errno;
+        position = entry.dataStart + read;
         if (presized > 0 && written != presized && ::ftruncate(out, static_cast<off_t>(written)) != 0) {
             // nothing more can be done about a file that cannot be cut back
         }
-        ::close(out);
+        const bool closed = ::close(out) == 0;
+        if (written != read || !closed) {
+            problem = "cannot write " + destPrefix + entry.name + ": " +
+                      std::strerror(!closed ? errno : writeError != 0 ? writeError : EIO);
+            break;
+        }
     }
     ::close(in);
+    return problem;
+}
+
+bool reportProblem(const std::string& problem, std::string* out) {
+    if (problem.empty()) return true;
+    if (out != nullptr) *out = problem;
+    return false;
 }
 
 std::span<std::uint8_t> asBytes(std::span<Word> words) {
@@ -180,12 +203,14 @@ std::span<std::uint8_t> asBytes(std::span<Word> words) {
 
 }  // namespace
 
-void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<std::uint8_t> buffer) {
-    unpackLumps(archivePath, nullptr, destPrefix, buffer);
+bool extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<std::uint8_t> buffer,
+                     std::string* problem) {
+    return reportProblem(unpackLumps(archivePath, nullptr, destPrefix, buffer), problem);
 }
 
-void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<Word> buffer) {
-    unpackLumps(archivePath, nullptr, destPrefix, asBytes(buffer));
+bool extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<Word> buffer,
+                     std::string* problem) {
+    return reportProblem(unpackLumps(archivePath, nullptr, destPrefix, asBytes(buffer)), problem);
 }
 
 void extractMatchingLumps(const std::string& archivePath, const std::string& pattern, const std::string& destPrefix,

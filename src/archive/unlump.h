@@ -20,10 +20,13 @@ constexpr std::size_t kUnpackBlockBytes = 32768;
 
 // Unpack every lump of `archivePath` into files named destPrefix + lump name (the prefix is used
 // as given, e.g. workDir + "/"). An archive that cannot be opened (or is no regular file) unpacks
-// nothing. An invalid
-// entry name ends the unpacking silently; a file that cannot be created is skipped.
-void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<std::uint8_t> buffer);
-void extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<Word> buffer);
+// nothing. An invalid entry name ends the unpacking silently; a file that cannot be created is
+// skipped. A lump that cannot be written whole (a full disk) ends the unpacking: false, with what
+// went wrong in `problem` when given.
+bool extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<std::uint8_t> buffer,
+                     std::string* problem = nullptr);
+bool extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<Word> buffer,
+                     std::string* problem = nullptr);
 
 // The same, only for the lumps whose stored names match `pattern` (see lumpNameMatches).
 void extractMatchingLumps(const std::string& archivePath, const std::string& pattern, const std::string& destPrefix,

@@ -71,6 +71,8 @@ public:
     // written so far (its header is final then; the destructor does the same). False with
     // `error` set when the file cannot be created.
     virtual bool setAudioOut(const std::string& wavPath, std::string& error) = 0;
+    // Why writing the WAV file failed ("PATH: reason"), or empty while every write went in.
+    virtual std::string audioOutError() = 0;
     virtual int audioSampleRate() const = 0;
 };
 

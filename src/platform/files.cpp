@@ -252,45 +252,67 @@ void encodeBitmap(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, co
 }
 
 // Files the player makes by their own names (frame dumps, screenshots): the exact name is written,
-// never a name found without regard to case. Only a plain file (or a new one) is written.
-void writeExactFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+// never a name found without regard to case. Only a plain file (or a new one) is written. False
+// with the reason in `error` when the file could not be written whole (and closed).
+bool writeExactFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) break;
-            done += static_cast<std::size_t>(put);
-        }
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
     }
-    ::close(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "not a plain file";
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            error = put < 0 ? std::strerror(errno) : "nothing more could be written";
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (::close(fd) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-void savePageAsBitmap(Platform& pf, const std::string& file, int page, const Word* palette768) {
+bool savePageAsBitmap(Platform& pf, const std::string& file, int page, const Word* palette768, std::string* error) {
     const std::uint8_t* px = pagePixels(pf, page);
-    if (px == nullptr || palette768 == nullptr) return;
+    if (px == nullptr || palette768 == nullptr) return true;
     std::array<std::uint8_t, 768> palette{};
     for (int i = 0; i < 768; ++i) palette[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(palette768[i] & 0xFF);
     std::vector<std::uint8_t> bytes;
     encodeBitmap(bytes, px, palette.data(), true);
-    writeExactFile(file, bytes);
+    std::string why;
+    if (writeExactFile(file, bytes, why)) return true;
+    if (error != nullptr) *error = why;
+    return false;
 }
 
-void writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes,
-                     std::vector<std::uint8_t>& buffer) {
-    if (pixels == nullptr || palette768bytes == nullptr) return;
+bool writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes,
+                     std::vector<std::uint8_t>& buffer, std::string* error) {
+    if (pixels == nullptr || palette768bytes == nullptr) return true;
     encodeBitmap(buffer, pixels, palette768bytes, false);
-    writeExactFile(path, buffer);
+    std::string why;
+    if (writeExactFile(path, buffer, why)) return true;
+    if (error != nullptr) *error = why;
+    return false;
 }
 
-void writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes) {
+bool writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes,
+                     std::string* error) {
     std::vector<std::uint8_t> buffer;
-    writeBitmapFile(path, pixels, palette768bytes, buffer);
+    return writeBitmapFile(path, pixels, palette768bytes, buffer, error);
 }
 
 void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string& screenshotDir,
@@ -307,7 +329,12 @@ void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string
         // names are compared without case); the new file itself is written by its exact name.
         if (!fileExists(shot)) break;
     }
-    savePageAsBitmap(pf, shot, pf.video.displayed, masterPalette);
+    // A screenshot that cannot be written is no reason to stop playing: the terminal says so.
+    std::string error;
+    if (!savePageAsBitmap(pf, shot, pf.video.displayed, masterPalette, &error)) {
+        std::fprintf(stderr, "quendrix: cannot write the screenshot %s: %s\n", shot.c_str(), error.c_str());
+        return;
+    }
     // The stored colours-used and important-colours fields become 0.
     File f(shot, "r+b");
     if (!f) return;

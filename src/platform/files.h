@@ -42,18 +42,23 @@ bool loadMemoryImage(const std::string& file, Word* array, std::size_t maxBytes)
 // are the same file.
 void duplicateFile(const std::string& src, const std::string& dst);
 
-// 24-bit 320 x 200 bitmap of a page, bottom row first, each 0..63 component times 4.
-void savePageAsBitmap(Platform& pf, const std::string& file, int page, const Word* palette768);
+// 24-bit 320 x 200 bitmap of a page, bottom row first, each 0..63 component times 4. The bitmap
+// writers return false, with the reason in `error` when given, when the file could not be
+// written whole.
+bool savePageAsBitmap(Platform& pf, const std::string& file, int page, const Word* palette768,
+                      std::string* error = nullptr);
 // The same picture from 64000 colour indices and a 768-byte palette (0..63), in the screenshot's
 // form (the colours-used and important-colours fields 0), encoded in `buffer` (reused by callers
 // that write many). Files the player makes (this, savePageAsBitmap, takeScreenshot) are written by
 // their exact names, not looked up without regard to case.
-void writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes,
-                     std::vector<std::uint8_t>& buffer);
-void writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes);
+bool writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes,
+                     std::vector<std::uint8_t>& buffer, std::string* error = nullptr);
+bool writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const std::uint8_t* palette768bytes,
+                     std::string* error = nullptr);
 // The displayed page with the master palette under the next free name: directory of gameFile (or
 // screenshotDir when not empty) + the first 6 characters of the game file's name without its
-// extension + 0..99 + ".bmp"; when all 100 exist, number 99 is replaced.
+// extension + 0..99 + ".bmp"; when all 100 exist, number 99 is replaced. A screenshot that cannot
+// be written is reported on standard error; play goes on.
 void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string& screenshotDir,
                     const Word* masterPalette);
 

@@ -3,6 +3,8 @@
 #include "platform/music.h"
 #include "platform/opl_chips.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -75,6 +77,15 @@ std::string keyText(int code) {
     return name.empty() ? std::to_string(code) : name;
 }
 
+// An output that cannot be written ends the run (status 1), with the file and the reason on
+// standard error; during the clean exit it only marks the run as failed.
+void outputFailure(Platform& pf, Harness& h, const std::string& what) {
+    if (h.outputFailed) return;
+    h.outputFailed = true;
+    std::fprintf(stderr, "quendrix: cannot write %s\n", what.c_str());
+    requestCleanExit(pf, 1);
+}
+
 void writeRecordLine(Harness& h, const std::string& line) {
     std::fputs(line.c_str(), h.record);
     std::fputc('\n', h.record);
@@ -87,8 +98,32 @@ void dumpFrame(Platform& pf, Harness& h, std::int64_t frame) {
     std::snprintf(name, sizeof name, "/frame-%06lld.bmp", static_cast<long long>(frame));
     h.dumpPath.assign(h.dumpDir);
     h.dumpPath.append(name);
-    writeBitmapFile(h.dumpPath, pf.video.pages[static_cast<std::size_t>(pf.video.displayed)].data(), pf.video.hwPalette.data(),
-                    h.dumpBuffer);
+    std::string error;
+    if (!writeBitmapFile(h.dumpPath, pf.video.pages[static_cast<std::size_t>(pf.video.displayed)].data(), pf.video.hwPalette.data(),
+                         h.dumpBuffer, &error))
+        outputFailure(pf, h, "the frame dump " + h.dumpPath + ": " + error);
+}
+
+// The recording's writes go through a buffer: a failed one shows when it is flushed.
+void flushRecord(Platform& pf, Harness& h) {
+    errno = 0;
+    if (std::fflush(h.record) != 0 || std::ferror(h.record) != 0)
+        outputFailure(pf, h, "the record file " + h.recordPath + ": " + std::strerror(errno != 0 ? errno : EIO));
+}
+
+// An output directory is made when it does not exist, and must let files be made in it.
+bool prepareOutputDirectory(const std::string& dir, const std::string& what, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) {
+        error = "cannot create the " + what + " directory " + dir;
+        return false;
+    }
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        error = "cannot write into the " + what + " directory " + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 void feedDueEvents(Platform& pf, Harness& h) {
@@ -215,25 +250,14 @@ bool setUpHarness(Platform& pf, const RunOptions& options, std::string& error) {
     if (!options.inputFile.empty() && !loadInputFile(options.inputFile, h->events, error)) return false;
     h->replayJoysticks = options.headless || !options.inputFile.empty();
     if (!options.dumpFramesDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.dumpFramesDir, ec);
-        if (!std::filesystem::is_directory(options.dumpFramesDir, ec)) {
-            error = "cannot create the frame dump directory " + options.dumpFramesDir;
-            return false;
-        }
+        if (!prepareOutputDirectory(options.dumpFramesDir, "frame dump", error)) return false;
         h->dumpDir = options.dumpFramesDir;
         h->dumpPath.reserve(h->dumpDir.size() + 32);
     }
-    if (!options.screenshotDir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(options.screenshotDir, ec);
-        if (!std::filesystem::is_directory(options.screenshotDir, ec)) {
-            error = "cannot create the screenshot directory " + options.screenshotDir;
-            return false;
-        }
-    }
+    if (!options.screenshotDir.empty() && !prepareOutputDirectory(options.screenshotDir, "screenshot", error)) return false;
     if (!options.recordFile.empty()) {
         h->record = std::fopen(options.recordFile.c_str(), "w");
+        h->recordPath = options.recordFile;
         if (h->record == nullptr) {
             error = "cannot create the record file " + options.recordFile + ": " + std::strerror(errno);
             return false;
@@ -259,17 +283,21 @@ bool setUpHarness(Platform& pf, const RunOptions& options, std::string& error) {
     return true;
 }
 
-void finishHarness(Platform& pf) {
-    if (!pf.harness) return;
+bool finishHarness(Platform& pf) {
+    if (!pf.harness) return true;
     Harness& h = *pf.harness;
+    pf.exiting = true;  // a failure now only marks the run
     if (h.record != nullptr) {
-        std::fclose(h.record);
+        flushRecord(pf, h);
+        errno = 0;
+        if (std::fclose(h.record) != 0) outputFailure(pf, h, "the record file " + h.recordPath + ": " + std::strerror(errno));
         h.record = nullptr;
     }
     if (pf.backend != nullptr) {
-        std::string ignored;
-        pf.backend->setAudioOut("", ignored);
+        std::string error;
+        if (!pf.backend->setAudioOut("", error)) outputFailure(pf, h, "the music file " + error);
     }
+    return !h.outputFailed;
 }
 
 void feedInputEvent(Platform& pf, const InputEvent& e, bool replayed) {
@@ -368,7 +396,11 @@ void endFrame(Platform& pf) {
     const std::int64_t frame = pf.timer.frame;
     if (h != nullptr) {
         if (!h->dumpDir.empty()) dumpFrame(pf, *h, frame);
-        if (h->record != nullptr) std::fflush(h->record);
+        if (h->record != nullptr) flushRecord(pf, *h);
+        if (pf.backend != nullptr) {
+            const std::string audio = pf.backend->audioOutError();
+            if (!audio.empty()) outputFailure(pf, *h, "the music file " + audio);
+        }
         if (h->frameLimit >= 0 && frame >= h->frameLimit) requestCleanExit(pf);
     }
     pf.timer.frame = frame + 1;

@@ -49,6 +49,11 @@ struct Harness {
     std::FILE* record = nullptr;  // --record
     std::array<JoystickReading, 2> recordedJoy{};  // what the recording last said of each stick
     std::array<bool, 2> recordedJoyAnswers{};
+    std::string recordPath;
+
+    // An output of the run (frame dump, recording, --audio-out) could not be written: the run
+    // ends with status 1.
+    bool outputFailed = false;
 
     Harness();
     ~Harness();
@@ -75,8 +80,9 @@ bool loadInputFile(const std::string& path, std::vector<ReplayEvent>& events, st
 // False with a message (exit status 2) when a file cannot be read or created.
 bool setUpHarness(Platform& pf, const RunOptions& options, std::string& error);
 // Flushes and closes the recording and finishes --audio-out (the backend also finishes it when it
-// is destroyed). Call it at the clean exit.
-void finishHarness(Platform& pf);
+// is destroyed). Call it at the clean exit. False when an output of the run could not be written
+// whole (its message is on standard error): the run's status is then 1.
+bool finishHarness(Platform& pf);
 
 // Feeds one event into the live key table (keys) or, when `replayed`, the replayed joystick state.
 // Key events are recorded; keys that stay down (replayed or live) repeat on the game clock, so a

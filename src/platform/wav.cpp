@@ -41,6 +41,10 @@ std::array<std::uint8_t, 44> makeHeader(int sampleRate, std::uint64_t frames) {
     return h;
 }
 
+void noteFailure(WavWriter& w) {
+    if (w.error.empty()) w.error = w.path + ": " + std::strerror(errno != 0 ? errno : EIO);
+}
+
 }  // namespace
 
 bool openWav(WavWriter& w, const std::string& path, int sampleRate, std::string& error) {
@@ -52,8 +56,11 @@ bool openWav(WavWriter& w, const std::string& path, int sampleRate, std::string&
     }
     w.frames = 0;
     w.sampleRate = sampleRate;
+    w.path = path;
+    w.error.clear();
     auto h = makeHeader(sampleRate, 0);
-    std::fwrite(h.data(), 1, h.size(), w.file);
+    errno = 0;
+    if (std::fwrite(h.data(), 1, h.size(), w.file) != h.size()) noteFailure(w);
     return true;
 }
 
@@ -61,9 +68,10 @@ void writeWav(WavWriter& w, const std::int16_t* samples, int frames) {
     if (w.file == nullptr || frames <= 0) return;
     std::uint64_t room = (kMaxDataBytes - w.frames * kBytesPerFrame) / kBytesPerFrame;
     std::uint64_t n = static_cast<std::uint64_t>(frames) < room ? static_cast<std::uint64_t>(frames) : room;
-    if (n == 0) return;
+    if (n == 0 || !w.error.empty()) return;
+    errno = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        std::fwrite(samples, kBytesPerFrame, n, w.file);
+        if (std::fwrite(samples, kBytesPerFrame, n, w.file) != n) noteFailure(w);
     } else {
         std::array<std::uint8_t, 512> buf{};
         std::size_t used = 0;
@@ -71,22 +79,24 @@ void writeWav(WavWriter& w, const std::int16_t* samples, int frames) {
             put16(buf.data() + used, static_cast<std::uint16_t>(samples[i]));
             used += 2;
             if (used == buf.size()) {
-                std::fwrite(buf.data(), 1, used, w.file);
+                if (std::fwrite(buf.data(), 1, used, w.file) != used) noteFailure(w);
                 used = 0;
             }
         }
-        std::fwrite(buf.data(), 1, used, w.file);
+        if (std::fwrite(buf.data(), 1, used, w.file) != used) noteFailure(w);
     }
     w.frames += n;
 }
 
-void closeWav(WavWriter& w) {
-    if (w.file == nullptr) return;
+bool closeWav(WavWriter& w) {
+    if (w.file == nullptr) return w.error.empty();
     auto h = makeHeader(w.sampleRate, w.frames);
-    std::fseek(w.file, 0, SEEK_SET);
-    std::fwrite(h.data(), 1, h.size(), w.file);
-    std::fclose(w.file);
+    errno = 0;
+    if (std::fflush(w.file) != 0) noteFailure(w);
+    if (std::fseek(w.file, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), w.file) != h.size()) noteFailure(w);
+    if (std::fclose(w.file) != 0) noteFailure(w);
     w.file = nullptr;
+    return w.error.empty();
 }
 
 }  // namespace qx

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     start.author.startY = options.startY;
     start.author.battle = options.battle;
     int status = qx::runPlayer(*game, start);
-    qx::finishHarness(game->pf);
+    // An output of the run that could not be written whole fails the run, however it ended.
+    if (!qx::finishHarness(game->pf) && status == 0) status = 1;
     return status;
 }

@@ -172,7 +172,10 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
     // 14.
     showLoadingNotice(g);
     // 15.
-    unpackGame(g);
+    if (!unpackGame(g, error)) {
+        shutDownPlatform(g);
+        throw StartFailure{error};
+    }
     // 16.
     fadePaletteToColour(pf, g.fadeScratch.data(), 0, 0, 0);
     g.fadeInPending = 1;

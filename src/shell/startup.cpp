@@ -162,20 +162,24 @@ std::string findGameFile(Paths& p, std::string& why) {
     return "";
 }
 
-void unpackGame(Game& g) {
+bool unpackGame(Game& g, std::string& problem) {
     // The map layers are freed while the unpack buffer is in use.
     freeMapLayers(g);
+    bool whole = true;
     {
         std::vector<Word> buffer(32768);
         const std::string dest = g.paths.workDir + "/";
-        extractAllLumps(g.paths.gameFile, dest, buffer);
+        whole = extractAllLumps(g.paths.gameFile, dest, buffer, &problem);
         g.paths.lumpBase = resolveArchinym(g.paths.gameFile, g.paths.workDir);
         // The script lump is itself a lumped file of compiled scripts.
         std::string scripts = resolveName(g.paths.lumpBase + ".vkp");
-        if (isRegularFile(scripts)) extractAllLumps(scripts, dest, buffer);
+        if (whole && isRegularFile(scripts)) whole = extractAllLumps(scripts, dest, buffer, &problem);
     }
     g.map.tiles.assign(kMapLayerWords, 0);
     g.map.pass.assign(kMapLayerWords, 0);
+    // A game cut short is never played.
+    if (!whole) problem = "cannot unpack the game file " + g.paths.gameFile + ": " + problem;
+    return whole;
 }
 
 void loadCoreLumps(Game& g) {

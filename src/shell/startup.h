@@ -55,7 +55,8 @@ std::string findGameFile(Paths& p, std::string& why);
 // True when the extension of a file name is ".rpg", in any letter case.
 bool hasGameExtension(const std::string& name);
 // Step 15: unpack the game file and its script lump into the working directory, form lumpBase.
-void unpackGame(Game& g);
+// False with a message when a lump could not be written whole (a full disk).
+bool unpackGame(Game& g, std::string& problem);
 // Step 17: master palette, font and general data through the guarded loader.
 void loadCoreLumps(Game& g);
 // Step 19: the notice for a game file of another format version. Returns the version unchanged.

@@ -50,7 +50,10 @@ public:
     }
     bool setAudioOut(const std::string& wavPath, std::string& error) override {
         catchUpAudio();
-        closeWav(wav_);
+        if (!closeWav(wav_)) {
+            error = wav_.error;
+            return false;
+        }
         if (wavPath.empty()) return true;
         if (!openWav(wav_, wavPath, rate_, error)) return false;
         // The file holds the music from the start of the run: the time before it was opened
@@ -65,6 +68,7 @@ public:
         return true;
     }
     int audioSampleRate() const override { return rate_; }
+    std::string audioOutError() override { return wav_.error; }
 
 private:
     // Renders the samples due by now: floor(now * rate / 1e6) since the start.

@@ -197,14 +197,22 @@ public:
     bool setAudioOut(const std::string& wavPath, std::string& error) override {
         lockAudio();
         renderWithoutDevice();
-        closeWav(wav_);
-        bool ok = wavPath.empty() || openWav(wav_, wavPath, kAudioSampleRate, error);
+        bool ok = closeWav(wav_);
+        if (!ok) error = wav_.error;
+        ok = ok && (wavPath.empty() || openWav(wav_, wavPath, kAudioSampleRate, error));
         framesWithoutDevice_ = nowMicros() * kAudioSampleRate / 1000000;
         unlockAudio();
         return ok;
     }
 
     int audioSampleRate() const override { return kAudioSampleRate; }
+
+    std::string audioOutError() override {
+        lockAudio();  // the audio thread writes the file
+        std::string e = wav_.error;
+        unlockAudio();
+        return e;
+    }
 
 private:
     int pictureHeight() const { return options_.aspect43 ? kAspectHeight : kHeight; }
