@@ -72,7 +72,7 @@ public:
     // `error` set when the file cannot be created.
     virtual bool setAudioOut(const std::string& wavPath, std::string& error) = 0;
     // Why writing the WAV file failed ("PATH: reason"), or empty while every write went in.
-    virtual std::string audioOutError() = 0;
+    virtual std::string audioOutError() { return {}; }
     virtual int audioSampleRate() const = 0;
 };
 
