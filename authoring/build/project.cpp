@@ -76,6 +76,7 @@ void readSections(BuildContext& c, FieldReader& top) {
     readShops(c, top);
     readVehicles(c, top);
     readMaps(c, top);
+    readLumps(c, top);
     top.finish();
 }
 

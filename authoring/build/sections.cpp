@@ -190,7 +190,11 @@ void readSongs(BuildContext& c, FieldReader& top) {
         std::vector<std::string> errors;
         bool midi = file->size() > 4 && (file->compare(file->size() - 4, 4, ".mid") == 0 ||
                                          (file->size() > 5 && file->compare(file->size() - 5, 5, ".midi") == 0));
-        bool ok = midi ? importMidi(std::vector<std::uint8_t>(data.begin(), data.end()), *file, bytes, errors)
+        // A compiled song (.bin, as the game file stores it) goes in as it is.
+        bool compiled = file->size() > 4 && file->compare(file->size() - 4, 4, ".bin") == 0;
+        if (compiled) bytes.assign(data.begin(), data.end());
+        bool ok = compiled ? true
+                  : midi   ? importMidi(std::vector<std::uint8_t>(data.begin(), data.end()), *file, bytes, errors)
                        : compileSongText(data, *file, bytes, errors);
         if (!ok) {
             for (const auto& e : errors) r.error("file", e);

@@ -29,5 +29,6 @@ void readPictures(BuildContext& c, FieldReader& top);  // [[tilesets]], [[backdr
 void readSongs(BuildContext& c, FieldReader& top);
 void readMaps(BuildContext& c, FieldReader& top);
 void readScripts(BuildContext& c, FieldReader& top);  // [scripts]
+void readLumps(BuildContext& c, FieldReader& top);    // [[lumps]]: lumps kept as they are
 
 }  // namespace qx::build

@@ -72,4 +72,10 @@ struct FormationSet {
 };
 Bytes encodeFormationSet(const FormationSet& s, Errors& errors, const std::string& where);
 
+// Readers: the reverse of the writers above, one record each.
+EnemyDef decodeEnemy(const Bytes& record);
+AttackDef decodeAttack(const Bytes& record);
+Formation decodeFormation(const Bytes& record);
+FormationSet decodeFormationSet(const Bytes& record);
+
 }  // namespace qx::authoring

@@ -60,5 +60,7 @@ struct GameFile {
 
 // The script lump: an archive of "n.VKX" entries.
 Bytes encodeScriptLump(const std::map<int, Bytes>& scripts, Errors& errors);
+// Its reader: false with why when an entry is damaged or not named "n.VKX" (the scripts before it are kept).
+bool decodeScriptLump(const Bytes& lump, std::map<int, Bytes>& scripts, std::string& why);
 
 }  // namespace qx::authoring

@@ -65,4 +65,10 @@ Bytes encodeSpriteSet(int kind, const std::vector<SpriteRecord>& records, Errors
 // A walkabout (or other) record with a simple figure in colour 1 on every frame.
 SpriteRecord defaultSprite(int kind);
 
+// Readers: the reverse of the writers above.
+bool decodeMasterPalette(const Bytes& lump, MasterPalette& p, std::string& why);
+bool decodeFont(const Bytes& lump, Font& f, std::string& why);
+bool decodeSpritePalettes(const Bytes& lump, SpritePalettes& p, std::string& why);
+std::vector<SpriteRecord> decodeSpriteSet(int kind, const Bytes& lump);  // a short last record is padded
+
 }  // namespace qx::authoring

@@ -154,4 +154,16 @@ GameMap defaultMap(int width = 16, int height = 10);
 // Map number suffix: at least two digits ("05", "123").
 std::string mapSuffix(int map);
 
+// Readers: the reverse of the writers above. Lists end after their last entry that holds anything;
+// a lump that is not a memory image (or a layer of a bad size) gives false with why.
+MapHeader decodeMapHeader(const Bytes& record);
+std::string decodeMapName(const Bytes& record);
+bool decodeTileLayer(const Bytes& lump, TileLayer& layer, std::string& why);
+DoorSet decodeDoorSet(const Bytes& record);
+bool decodeDoorLinks(const Bytes& lump, DoorLinkSet& d, std::string& why);
+bool decodeNpcDefs(const Bytes& lump, NpcDefSet& d, std::string& why);
+bool decodeNpcPlacements(const Bytes& lump, NpcPlacements& p, std::string& why);
+TileAnimation decodeTileAnimation(const Bytes& record);
+VehicleDef decodeVehicle(const Bytes& record);
+
 }  // namespace qx::authoring

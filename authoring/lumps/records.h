@@ -151,4 +151,14 @@ Bytes encodeRecords(const std::vector<T>& records, Errors& errors, const std::st
     return out;
 }
 
+// Readers: the reverse of the writers above. A lump that is not a memory image gives false with why.
+bool decodeGeneral(const Bytes& lump, GeneralSettings& g, std::string& why);
+HeroDef decodeHero(const Bytes& record);
+ItemDef decodeItem(const Bytes& record);
+StatNames decodeStatNames(const Bytes& lump);
+TagNames decodeTagNames(const Bytes& lump);
+TextBox decodeTextBox(const Bytes& record);
+ShopDef decodeShop(const Bytes& shopRecord, const Bytes& stockRecord);
+BrowseInfo decodeBrowseInfo(const Bytes& lump);
+
 }  // namespace qx::authoring

@@ -1,0 +1,264 @@
+#include "unbuild/unbuild.h"
+
+#include <filesystem>
+#include <map>
+
+#include "build/project.h"
+#include "unbuild/writer.h"
+
+namespace qx::unbuild {
+
+namespace fs = std::filesystem;
+using namespace qx::authoring;
+
+namespace {
+
+const std::map<std::string, Part> kManifestParts = {
+    {"general", Part::general},   {"tags", Part::tags},           {"stats", Part::stats},
+    {"browse", Part::browse},     {"heroes", Part::heroes},       {"items", Part::items},
+    {"attacks", Part::attacks},   {"enemies", Part::enemies},     {"formations", Part::formations},
+    {"formationSets", Part::formationSets}, {"textBoxes", Part::textBoxes}, {"shops", Part::shops},
+    {"vehicles", Part::vehicles}, {"tilesets", Part::tilesets},   {"backdrops", Part::backdrops},
+    {"scripts", Part::scripts}};
+
+// The entries with a name used twice (or none where the list needs one): the builder refuses those,
+// so the list is written as placeholders and its lump kept.
+template <typename T, typename F>
+void refuseClashes(const std::vector<T>& list, F name, Part part, bool needsName, WriteOptions& o, Report& r) {
+    std::map<std::string, int> seen;
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const std::string n = name(list[k]);
+        if (n.empty() && !needsName) continue;
+        if (n.empty() || seen.count(n)) {
+            o.placeholders.insert(part);
+            r.notes.push_back(partName(part) + ": " +
+                              (n.empty() ? "entry " + std::to_string(k) + " has no name"
+                                         : "\"" + n + "\" names entries " + std::to_string(seen[n]) + " and " + std::to_string(k)) +
+                              ", which the manifest cannot express; the list keeps only its numbering");
+            return;
+        }
+        seen[n] = static_cast<int>(k);
+    }
+}
+
+// What a builder message is about: the part of the manifest, or one map.
+bool blame(const std::string& message, WriteOptions& o) {
+    std::size_t colon = message.find(": ");
+    if (colon == std::string::npos) return false;
+    std::string file = message.substr(0, colon);
+    if (std::size_t c = file.find(':'); c != std::string::npos) file = file.substr(0, c);
+    auto mapNumber = [](const std::string& s) { return s.size() >= 7 && s[5] >= '0' && s[5] <= '9' ? std::stoi(s.substr(5)) : -1; };
+    if (file.rfind("maps/", 0) == 0) {
+        int n = mapNumber(file);
+        if (n < 0) return false;
+        o.placeholderMaps.insert(n);
+        return true;
+    }
+    if (file.rfind("scripts/", 0) == 0) return o.placeholders.insert(Part::scripts).second;
+    std::string field = message.substr(colon + 2);
+    std::size_t end = field.find_first_of(".[:");
+    std::string key = field.substr(0, end);
+    if (key == "maps" && end != std::string::npos && field[end] == '[') {
+        o.placeholderMaps.insert(std::stoi(field.substr(end + 1)));
+        return true;
+    }
+    if (field.rfind("map ", 0) == 0) {
+        o.placeholderMaps.insert(std::atoi(field.c_str() + 4));
+        return true;
+    }
+    auto it = kManifestParts.find(key);
+    if (it == kManifestParts.end()) return false;
+    return o.placeholders.insert(it->second).second;
+}
+
+// Writes the project's files, removing those of an earlier attempt that are no longer part of it.
+bool writeFiles(const std::string& dir, const ProjectFiles& p, std::vector<std::string>& written, std::string& error) {
+    std::vector<std::string> now;
+    auto ensureDir = [&](const std::string& rel) {
+        std::error_code ec;
+        fs::create_directories(fs::path(dir) / fs::path(rel).parent_path(), ec);
+        return !ec;
+    };
+    Errors errors;
+    for (const auto& [rel, bytes] : p.files) {
+        if (!ensureDir(rel) || !writeWholeFile(dir + "/" + rel, bytes, errors)) break;
+        now.push_back(rel);
+    }
+    for (const auto& [rel, img] : p.images) {
+        if (!errors.ok() || !ensureDir(rel) || !build::writePng(dir + "/" + rel, img)) {
+            if (errors.ok()) errors.add(dir + "/" + rel, "", "cannot be written");
+            break;
+        }
+        now.push_back(rel);
+    }
+    std::string toml = tomlText(p.manifest);
+    if (errors.ok()) writeWholeFile(dir + "/game.toml", Bytes(toml.begin(), toml.end()), errors);
+    if (!errors.ok()) {
+        error = errors.messages.front();
+        return false;
+    }
+    for (const std::string& old : written)
+        if (std::find(now.begin(), now.end(), old) == now.end()) {
+            std::error_code ec;
+            fs::remove(fs::path(dir) / old, ec);
+        }
+    written = now;
+    return true;
+}
+
+struct Attempt {
+    bool loaded = false;
+    std::vector<std::string> messages;
+    Archive rebuilt;
+};
+
+Attempt rebuild(const std::string& dir, const Model& m) {
+    Attempt a;
+    GameFile game;
+    a.loaded = build::loadProject(dir, game, a.messages, m.archinym);
+    if (!a.loaded) return a;
+    Errors errors;
+    a.rebuilt = game.build(errors);
+    for (const auto& e : errors.messages) a.messages.push_back(e);
+    a.loaded = errors.ok();
+    return a;
+}
+
+bool isSpriteLump(const Model& m, const std::string& upper) {
+    if (upper == m.base("PAL")) return true;
+    for (int k = 0; k < 7; ++k)
+        if (upper == m.base("PT" + std::to_string(k))) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string Report::text() const {
+    std::string out;
+    for (const auto& n : notes) out += "  " + n + "\n";
+    out += "  " + std::to_string(readable) + " lump" + (readable == 1 ? "" : "s") + " given back from readable files\n";
+    if (!kept.empty()) {
+        out += "  " + std::to_string(kept.size()) + " kept as they are (in lumps/, packed back unchanged):\n";
+        for (const auto& [name, why] : kept) out += "    " + name + ": " + why + "\n";
+    }
+    out += identical ? (sameFile ? "  building the project gives back the same game file\n"
+                                 : "  building the project gives back every lump unchanged (in another order)\n")
+                     : "  building the project does NOT give back the same game (see above)\n";
+    return out;
+}
+
+bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report& r, std::string& error) {
+    Bytes bytes;
+    Errors readErrors;
+    if (!readWholeFile(gamePath, bytes, readErrors)) {
+        error = readErrors.messages.empty() ? gamePath + ": cannot be read" : readErrors.messages.front();
+        return false;
+    }
+    std::error_code ec;
+    if (fs::exists(outDir, ec) && (!fs::is_directory(outDir, ec) || !fs::is_empty(outDir, ec))) {
+        error = outDir + ": exists and is not an empty directory";
+        return false;
+    }
+    if (!fs::create_directories(outDir, ec) && ec) {
+        error = outDir + ": cannot be made (" + ec.message() + ")";
+        return false;
+    }
+    Model m = readModel(bytes);
+    r = Report{};
+    r.complete = m.complete;
+    r.notes = m.notes;
+    if (m.lumps.empty()) r.notes.push_back("the game file holds no readable lump");
+
+    WriteOptions base;
+    for (const auto& [name, why] : m.damaged) r.notes.push_back(name + ": " + why);
+    base.kept = m.undecoded;
+    if (!m.archinymUsable)
+        for (const ArchiveEntry& e : m.lumps) base.kept.insert(upperCase(e.name));
+    if (!m.archinymUsable)
+        for (int p = 0; p <= static_cast<int>(Part::sprites); ++p) base.placeholders.insert(static_cast<Part>(p));
+    const auto& g = m.game;
+    refuseClashes(g.heroes, [](const HeroDef& h) { return h.name; }, Part::heroes, false, base, r);
+    refuseClashes(g.items, [](const ItemDef& i) { return i.name; }, Part::items, true, base, r);
+    refuseClashes(g.attacks, [](const AttackDef& a) { return a.name; }, Part::attacks, false, base, r);
+    refuseClashes(g.enemies, [](const EnemyDef& e) { return e.name; }, Part::enemies, false, base, r);
+    refuseClashes(g.shops, [](const ShopDef& s) { return s.name; }, Part::shops, false, base, r);
+    refuseClashes(g.maps, [](const GameMap& mp) { return mp.name.size() <= 39 ? mp.name : std::string(); }, Part::maps, false, base, r);
+
+    std::map<std::string, std::string> why;  // kept lump -> reason
+    for (const std::string& k : base.kept) why[k] = m.damaged.count(k) ? "damaged: " + m.damaged.at(k) : "not readable here";
+    std::vector<std::string> written;
+    WriteOptions o;
+    Attempt last;
+    for (bool spriteFiles : {true, false}) {
+        o = base;
+        o.spriteFiles = spriteFiles;
+        std::map<std::string, std::string> reasons = why;
+        for (int round = 0; round < 12; ++round) {
+            if (!writeFiles(outDir, writeProject(m, o), written, error)) return false;
+            last = rebuild(outDir, m);
+            if (!last.loaded) {
+                bool blamed = false;
+                for (const auto& msg : last.messages) blamed = blame(msg, o) || blamed;
+                if (!blamed) {
+                    if (o.placeholders.size() > static_cast<std::size_t>(Part::sprites)) break;
+                    for (int p = 0; p <= static_cast<int>(Part::sprites); ++p) o.placeholders.insert(static_cast<Part>(p));
+                }
+                continue;
+            }
+            // Every lump the readable form does not give back is kept as it is.
+            bool more = false;
+            for (const ArchiveEntry& e : m.lumps) {
+                const std::string upper = upperCase(e.name);
+                if (o.kept.count(upper)) continue;
+                const ArchiveEntry* again = last.rebuilt.find(upper);
+                if (again && again->data == e.data) continue;
+                o.kept.insert(upper);
+                reasons[upper] = !again ? "the builder does not write this lump"
+                                        : "the readable form does not give back its bytes (" + std::to_string(e.data.size()) +
+                                              " bytes, rebuilt " + std::to_string(again->data.size()) + ")";
+                more = true;
+            }
+            if (!more) break;
+        }
+        why = reasons;
+        bool spritesKept = false;
+        for (const auto& k : o.kept)
+            if (isSpriteLump(m, k) && !m.undecoded.count(k)) spritesKept = true;
+        if (!spriteFiles || !spritesKept || !last.loaded) break;
+        why.clear();
+        for (const std::string& k : base.kept) why[k] = m.damaged.count(k) ? "damaged: " + m.damaged.at(k) : "not readable here";
+    }
+    if (!last.loaded) {
+        error = "the project written does not build: " + (last.messages.empty() ? std::string("no reason given") : last.messages.front());
+        return false;
+    }
+    if (!o.spriteFiles) r.notes.push_back("sprite pictures are named by record (their PNG files in sprites/ are for viewing)");
+    for (Part p : o.placeholders)
+        if (!base.placeholders.count(p)) r.notes.push_back(partName(p) + ": the readable form does not build; the list keeps only its numbering");
+    for (int k : o.placeholderMaps) r.notes.push_back("map " + std::to_string(k) + ": the readable form does not build; its lumps are kept");
+
+    // The result.
+    r.identical = true;
+    for (const ArchiveEntry& e : m.lumps) {
+        const std::string upper = upperCase(e.name);
+        const ArchiveEntry* again = last.rebuilt.find(upper);
+        if (!again || again->data != e.data) {
+            r.identical = false;
+            r.notes.push_back(upper + ": the rebuilt lump differs");
+        }
+        if (o.kept.count(upper)) r.kept.push_back({upper, why.count(upper) ? why[upper] : "kept"});
+        else ++r.readable;
+    }
+    for (const ArchiveEntry& e : last.rebuilt.entries)
+        if (!m.lump(upperCase(e.name))) {
+            r.identical = false;
+            r.notes.push_back(e.name + ": the rebuilt game has this lump, which the game lacks");
+        }
+    r.sameFile = r.identical && m.complete && last.rebuilt.serialize() == bytes;
+    const std::string text = r.text();
+    Errors errors;
+    writeWholeFile(outDir + "/unbuild-report.txt", Bytes(text.begin(), text.end()), errors);
+    return true;
+}
+
+}  // namespace qx::unbuild
