@@ -95,10 +95,29 @@ std::string spriteFile(const Model& m, ProjectFiles& p, int kind, int record, in
     return file;
 }
 
+void findPrimaryPalettes(const Model& m, ProjectFiles& p) {
+    const auto& g = m.game;
+    auto use = [&](int kind, int record, int palette) {
+        if (record == 0 && palette == 0) return;  // also what a field left out holds
+        p.primaryPalette.insert({{kind, record}, palette});
+    };
+    for (const ItemDef& i : g.items) use(5, i.weaponPicture, i.weaponPalette);
+    for (const HeroDef& h : g.heroes) {
+        use(0, h.battlePicture, h.battlePalette);
+        use(4, h.walkPicture, h.walkPalette);
+    }
+    for (const AttackDef& a : g.attacks) use(6, a.picture, a.palette);
+    for (const EnemyDef& e : g.enemies) use(1 + e.pictureSize, e.picture, e.palette);
+    for (const GameMap& mp : g.maps)
+        for (const NpcDef& d : mp.npcDefs.defs) use(4, d.picture, d.palette);
+}
+
 void spriteField(const Model& m, const WriteOptions& o, ProjectFiles& p, OJ& table, int kind, int picture, int palette,
                  const std::string& pictureKey, const std::string& paletteKey) {
     const bool inSet = picture >= 0 && static_cast<std::size_t>(picture) < m.game.sprites[static_cast<std::size_t>(kind)].size();
-    if (o.spriteFiles && inSet && !setIsDefault(m, kind)) {
+    auto primary = p.primaryPalette.find({kind, picture});
+    const int drawnWith = primary == p.primaryPalette.end() ? 0 : primary->second;
+    if (o.spriteFiles && inSet && drawnWith == palette && !setIsDefault(m, kind)) {
         table[pictureKey] = spriteFile(m, p, kind, picture, palette);
         return;
     }

@@ -122,8 +122,7 @@ OJ item(const Model& m, const WriteOptions& o, const Names& n, ProjectFiles& p, 
     putRef(t, "teachesSpell", n, Part::attacks, i.teachesSpell);
     if (i.fieldUse > 0) t["fieldUse"] = OJ{{"attack", n.ref(Part::attacks, i.fieldUse - 1)}};
     if (i.fieldUse < 0) t["fieldUse"] = OJ{{"textBox", n.ref(Part::textBoxes, -i.fieldUse)}};
-    if (i.weaponPicture != 0 || i.weaponPalette != 0)
-        spriteField(m, o, p, t, 5, i.weaponPicture, i.weaponPalette, "weaponPicture", "weaponPalette");
+    spriteField(m, o, p, t, 5, i.weaponPicture, i.weaponPalette, "weaponPicture", "weaponPalette");
     OJ bonus = trimmedInts(i.statBonus);
     if (!bonus.empty()) t["statBonuses"] = bonus;
     OJ by = OJ::array();

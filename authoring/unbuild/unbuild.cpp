@@ -21,23 +21,31 @@ const std::map<std::string, Part> kManifestParts = {
     {"vehicles", Part::vehicles}, {"tilesets", Part::tilesets},   {"backdrops", Part::backdrops},
     {"scripts", Part::scripts}};
 
-// The entries with a name used twice (or none where the list needs one): the builder refuses those,
-// so the list is written as placeholders and its lump kept.
+// A name used twice (or missing where the list needs one) is refused by the builder: the later entry
+// gets the name with "~" and its number, and the lump holding the names is kept as it is.
 template <typename T, typename F>
-void refuseClashes(const std::vector<T>& list, F name, Part part, bool needsName, WriteOptions& o, Report& r) {
+void resolveClashes(std::vector<T>& list, F name, const std::string& what, std::size_t maxLength, bool needsName, Report& r) {
     std::map<std::string, int> seen;
+    for (std::size_t k = 0; k < list.size(); ++k) seen.insert({name(list[k]), static_cast<int>(k)});
+    std::map<std::string, int> taken;
     for (std::size_t k = 0; k < list.size(); ++k) {
-        const std::string n = name(list[k]);
+        std::string& n = name(list[k]);
         if (n.empty() && !needsName) continue;
-        if (n.empty() || seen.count(n)) {
-            o.placeholders.insert(part);
-            r.notes.push_back(partName(part) + ": " +
-                              (n.empty() ? "entry " + std::to_string(k) + " has no name"
-                                         : "\"" + n + "\" names entries " + std::to_string(seen[n]) + " and " + std::to_string(k)) +
-                              ", which the manifest cannot express; the list keeps only its numbering");
-            return;
+        if (!n.empty() && n.size() <= maxLength && !taken.count(n)) {
+            taken[n] = static_cast<int>(k);
+            continue;
         }
-        seen[n] = static_cast<int>(k);
+        const std::string old = n;
+        std::string suffix = "~" + std::to_string(k);
+        std::string fresh = (old.empty() ? what : old).substr(0, maxLength - suffix.size()) + suffix;
+        for (int more = 1; taken.count(fresh) || seen.count(fresh); ++more)
+            fresh = fresh.substr(0, maxLength - suffix.size() - std::to_string(more).size()) + std::to_string(more) + suffix;
+        r.notes.push_back(what + " " + std::to_string(k) + ": " +
+                          (old.empty() ? "has no name" : old.size() > maxLength ? "the name \"" + old + "\" is too long for the manifest"
+                                                                                : "the name \"" + old + "\" is used before") +
+                          "; written as \"" + fresh + "\" (its lump is kept as it is)");
+        n = fresh;
+        taken[n] = static_cast<int>(k);
     }
 }
 
@@ -176,14 +184,13 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
         for (const ArchiveEntry& e : m.lumps) base.kept.insert(upperCase(e.name));
     if (!m.archinymUsable)
         for (int p = 0; p <= static_cast<int>(Part::sprites); ++p) base.placeholders.insert(static_cast<Part>(p));
-    const auto& g = m.game;
-    refuseClashes(g.heroes, [](const HeroDef& h) { return h.name; }, Part::heroes, false, base, r);
-    refuseClashes(g.items, [](const ItemDef& i) { return i.name; }, Part::items, true, base, r);
-    refuseClashes(g.attacks, [](const AttackDef& a) { return a.name; }, Part::attacks, false, base, r);
-    refuseClashes(g.enemies, [](const EnemyDef& e) { return e.name; }, Part::enemies, false, base, r);
-    refuseClashes(g.shops, [](const ShopDef& s) { return s.name; }, Part::shops, false, base, r);
-    refuseClashes(g.maps, [](const GameMap& mp) { return mp.name.size() <= 39 ? mp.name : std::string(); }, Part::maps, false, base, r);
-
+    auto& g = m.game;
+    resolveClashes(g.heroes, [](HeroDef& h) -> std::string& { return h.name; }, "hero", 16, false, r);
+    resolveClashes(g.items, [](ItemDef& i) -> std::string& { return i.name; }, "item", 8, true, r);
+    resolveClashes(g.attacks, [](AttackDef& a) -> std::string& { return a.name; }, "attack", 10, false, r);
+    resolveClashes(g.enemies, [](EnemyDef& e) -> std::string& { return e.name; }, "enemy", 52, false, r);
+    resolveClashes(g.shops, [](ShopDef& s) -> std::string& { return s.name; }, "shop", 15, false, r);
+    resolveClashes(g.maps, [](GameMap& mp) -> std::string& { return mp.name; }, "map", 39, false, r);
     std::map<std::string, std::string> why;  // kept lump -> reason
     for (const std::string& k : base.kept) why[k] = m.damaged.count(k) ? "damaged: " + m.damaged.at(k) : "not readable here";
     std::vector<std::string> written;

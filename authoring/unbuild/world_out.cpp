@@ -253,6 +253,10 @@ void writeWorld(const Model& m, const WriteOptions& o, const Names& n, ProjectFi
         maps.push_back(mapTable(m, o, n, p, number, file));
         tiled = true;
     }
+    if (maps.empty()) {
+        maps.push_back(placeholderMap(p, 0));  // a game needs a map; the game file has none that can be read
+        tiled = true;
+    }
     if (tiled) {
         p.images["maps/walls.png"] = markerTiles(true);
         p.images["maps/foes.png"] = markerTiles(false);

@@ -109,6 +109,7 @@ void writeKept(const Model& m, const WriteOptions& o, ProjectFiles& p) {
 ProjectFiles writeProject(const Model& m, const WriteOptions& o) {
     ProjectFiles p;
     Names n = collectNames(m, o);
+    findPrimaryPalettes(m, p);
     writeGeneral(m, o, n, p);
     writeNames(m, o, n, p);
     writeSongs(m, p);

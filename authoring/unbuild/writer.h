@@ -27,6 +27,9 @@ struct ProjectFiles {
     std::map<std::string, Bytes> files;  // path relative to the project -> contents
     std::map<std::string, build::Image> images;  // PNG pictures, by path
     std::map<std::string, int> spritePalette;     // sprite picture file -> the palette it is drawn with
+    // (set, record) -> the palette its file is drawn with: that of its first use in the builder's order
+    // of reading. A use with another palette names the record by number.
+    std::map<std::pair<int, int>, int> primaryPalette;
 };
 
 // The names references use: a name where the game gives one and it is unique in its list.
@@ -51,6 +54,7 @@ void writeWorld(const Model& m, const WriteOptions& o, const Names& n, ProjectFi
 void spriteField(const Model& m, const WriteOptions& o, ProjectFiles& p, OJ& table, int kind, int picture, int palette,
                  const std::string& pictureKey, const std::string& paletteKey);
 bool setIsDefault(const Model& m, int kind);
+void findPrimaryPalettes(const Model& m, ProjectFiles& p);
 
 // A colour of the master palette (6-bit components) as 8-bit red, green, blue.
 std::array<std::uint8_t, 3> rgbOf(const authoring::MasterPalette& pal, int entry);

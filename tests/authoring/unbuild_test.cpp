@@ -1,0 +1,300 @@
+// Unbuilding: a game file turned back into a project that the builder turns into the same game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include "build/images.h"
+#include "build/project.h"
+#include "script/compiler.h"
+#include "support/scenario.h"
+#include "unbuild/unbuild.h"
+
+namespace qx::unbuild {
+namespace {
+
+namespace fs = std::filesystem;
+using authoring::Archive;
+using authoring::Bytes;
+using authoring::GameFile;
+using qx::test::TempDir;
+
+Bytes fileBytes(const std::string& path) {
+    Bytes b;
+    authoring::Errors errors;
+    EXPECT_TRUE(authoring::readWholeFile(path, b, errors)) << errors.text();
+    return b;
+}
+
+Bytes gameBytes(const GameFile& g) {
+    authoring::Errors errors;
+    Archive a = g.build(errors);
+    EXPECT_TRUE(errors.ok()) << errors.text();
+    return a.serialize();
+}
+
+struct RoundTrip {
+    Report report;
+    Bytes rebuilt;
+    std::vector<std::string> messages;
+};
+
+// Unbuilds the game into dir/project and builds that project again.
+RoundTrip roundTrip(const Bytes& game, const TempDir& dir) {
+    RoundTrip r;
+    const std::string in = dir.file("in.rpg"), project = dir.file("project"), out = dir.file("out.rpg");
+    authoring::Errors errors;
+    EXPECT_TRUE(authoring::writeWholeFile(in, game, errors));
+    std::string error;
+    EXPECT_TRUE(unbuildGame(in, project, r.report, error)) << error;
+    if (build::buildProject(project, out, r.messages)) r.rebuilt = fileBytes(out);
+    return r;
+}
+
+// Every lump the original holds is in the rebuilt game with the same bytes.
+void expectSameLumps(const Bytes& original, const Bytes& rebuilt) {
+    auto a = authoring::readArchive(original), b = authoring::readArchive(rebuilt);
+    for (const auto& e : a.entries) {
+        auto it = std::find_if(b.entries.begin(), b.entries.end(), [&](const auto& x) { return x.name == e.name; });
+        if (it == b.entries.end()) ADD_FAILURE() << e.name << " is missing from the rebuilt game";
+        else EXPECT_TRUE(it->data == e.data) << e.name << " differs";
+    }
+}
+
+bool kept(const Report& r, const std::string& lump) {
+    return std::any_of(r.kept.begin(), r.kept.end(), [&](const auto& k) { return k.first == lump; });
+}
+
+TEST(Unbuild, TheDemoRoundTripsWithItsMapsAndPicturesReadable) {
+    TempDir dir;
+    const Bytes demo = fileBytes(QX_BINARY_DIR "/demo.rpg");
+    RoundTrip r = roundTrip(demo, dir);
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    expectSameLumps(demo, r.rebuilt);
+    EXPECT_TRUE(r.report.identical) << r.report.text();
+    EXPECT_TRUE(r.rebuilt == demo) << "the same lumps, but not the same file";
+    for (const char* lump : {"DEMO.T00", "DEMO.P00", "DEMO.E00", "DEMO.L00", "DEMO.N00", "DEMO.D00", "DEMO.TIL", "DEMO.MXS",
+                             "DEMO.MAS", "DEMO.DT0", "DEMO.ITM", "DEMO.SAY", "DEMO.SHO"})
+        EXPECT_FALSE(kept(r.report, lump)) << lump << " should come back from its readable form\n" << r.report.text();
+}
+
+TEST(Unbuild, TheDemosMapsAreTiledMapsWithTheirTilesets) {
+    TempDir dir;
+    RoundTrip r = roundTrip(fileBytes(QX_BINARY_DIR "/demo.rpg"), dir);
+    const fs::path project = dir.file("project");
+    int maps = 0;
+    for (const auto& entry : fs::directory_iterator(project / "maps")) {
+        if (entry.path().extension() != ".json") continue;
+        ++maps;
+        SCOPED_TRACE(entry.path().string());
+        auto map = nlohmann::json::parse(qx::test::readTextFile(entry.path().string()));
+        EXPECT_EQ(map["type"], "map");
+        EXPECT_EQ(map["orientation"], "orthogonal");
+        EXPECT_EQ(map["tilewidth"], 20);
+        EXPECT_FALSE(map["infinite"].get<bool>());
+        const int cells = map["width"].get<int>() * map["height"].get<int>();
+        std::vector<std::string> layers;
+        for (const auto& l : map["layers"]) {
+            layers.push_back(l["name"]);
+            if (l["type"] == "tilelayer") EXPECT_EQ(static_cast<int>(l["data"].size()), cells);
+            else EXPECT_EQ(l["type"], "objectgroup");
+        }
+        EXPECT_EQ(layers, (std::vector<std::string>{"tiles", "walls", "foes", "npcs", "doors"}));
+        // Every tileset's picture is a PNG beside the map of the size the tileset says.
+        int lastGid = 0;
+        for (const auto& ts : map["tilesets"]) {
+            EXPECT_GT(ts["firstgid"].get<int>(), lastGid);
+            lastGid = ts["firstgid"].get<int>();
+            build::Image img;
+            std::string error;
+            ASSERT_TRUE(build::readPng((entry.path().parent_path() / ts["image"].get<std::string>()).string(), img, error)) << error;
+            EXPECT_EQ(img.width, ts["imagewidth"].get<int>());
+            EXPECT_EQ(img.height, ts["imageheight"].get<int>());
+            EXPECT_EQ(ts["tilecount"].get<int>(), (img.width / 20) * (img.height / 20));
+        }
+    }
+    EXPECT_EQ(maps, 2);
+    EXPECT_TRUE(fs::exists(project / "pictures/tileset-0.png"));
+}
+
+// Games as the scenario tests make them, each with something of its own.
+// `kept`: the lumps their readable form cannot give back. The default tileset uses colours that the
+// default palette holds twice, and a picture file can only name the first of them; the maps share the
+// name "Map", which the manifest takes once.
+struct GameCase {
+    const char* name;
+    void (*change)(GameFile&);
+    std::vector<std::string> kept = {"TEST.TIL"};
+};
+
+const GameCase kGames[] = {
+    {"default", [](GameFile&) {}},
+    {"lumpDefaultsOnly", [](GameFile& g) { g = GameFile("TEST"); }},
+    {"namesAndShops",
+     [](GameFile& g) {
+         g.items = {authoring::defaultItem()};
+         authoring::ItemDef potion;
+         potion.name = "Potion";
+         potion.value = 30;
+         potion.useKind = 1;
+         g.items.push_back(potion);
+         g.tagNames = authoring::TagNames{{"", "", "doorOpen", "", "gotKey"}};
+         g.browse = authoring::BrowseInfo{"Test", "A game of the tests"};
+         authoring::ShopDef shop;
+         shop.name = "Store";
+         shop.services = 3;
+         shop.stock.push_back({"Potion", 0, 1, 5, 4, 0, -2, 0, 30, 0, 1, 10, 0});
+         g.shops.push_back(shop);
+     }},
+    {"boxesVehiclesAndDoors",
+     [](GameFile& g) {
+         authoring::TextBox a, b;
+         b.lines[0] = "Hello there";
+         b.lines[2] = "# not a comment";
+         b.insteadCondition = 5, b.insteadTarget = 0;
+         b.tagCondition = -1, b.tagChange1 = -5;
+         b.shopCondition = -1, b.shopAction = -20;
+         b.itemCondition = -7, b.itemChange = -1;
+         b.choicesOffered = true;
+         b.choices = {authoring::TextChoice{"Yes", 6}, authoring::TextChoice{"No", 0}};
+         g.textBoxes = {a, b};
+         authoring::VehicleDef v;
+         v.flags = 9;
+         v.battleSet = -1;
+         v.useAction = 0;
+         v.boardAction = -3;
+         g.vehicles.push_back(v);
+         authoring::GameMap m = authoring::defaultMap(12, 8);
+         m.doors.doors = {{1, 1, true}, {0, 0, false}, {5, 6, true}};
+         m.doorLinks.links.push_back({2, 0, 1, 7, 0});
+         authoring::NpcDef n;
+         n.textBox = 1;
+         n.vehicle = 1;
+         n.moveType = 2;
+         m.npcDefs.defs = {n};
+         m.npcs.npcs = {{3, 4, 1, 1, 0}};
+         m.pass.at(2, 3) = 15;
+         m.foes.at(4, 4) = 1;
+         g.maps = {authoring::defaultMap(), m};
+     },
+     {"TEST.TIL", "TEST.MN"}},
+    {"scripts",
+     [](GameFile& g) {
+         std::vector<std::string> errors;
+         ASSERT_TRUE(authoring::compileScripts({{"s.qs", "script 1 hello(a) {\n  return a + 1\n}\nscript 7 bye() {\n  return 0\n}\n"}},
+                                               {}, g.scripts, errors))
+             << errors.front();
+         g.general.newGameScript = 1;
+     }},
+};
+
+class UnbuildGames : public ::testing::TestWithParam<GameCase> {};
+
+TEST_P(UnbuildGames, RoundTripsLumpByLump) {
+    GameFile g = qx::test::defaultGame();
+    GetParam().change(g);
+    const Bytes game = gameBytes(g);
+    TempDir dir;
+    RoundTrip r = roundTrip(game, dir);
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    expectSameLumps(game, r.rebuilt);
+    EXPECT_TRUE(r.report.identical) << r.report.text();
+    EXPECT_TRUE(r.rebuilt == game);
+    std::vector<std::string> kept;
+    for (const auto& k : r.report.kept) kept.push_back(k.first);
+    EXPECT_EQ(kept, GetParam().kept) << r.report.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, UnbuildGames, ::testing::ValuesIn(kGames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Unbuild, UnknownLumpsAndUnusedBytesAreKeptAndPackedBack) {
+    GameFile g = qx::test::defaultGame();
+    g.general.otherWords = {{60, 7}};  // a word the player does not name
+    authoring::TextBox box;
+    box.lines[0] = "Hi";
+    box.unused6 = 3;
+    g.textBoxes = {authoring::TextBox{}, box};
+    g.extraLumps = {{"NOTES.TXT", {'h', 'i'}}, {".XYZ", {1, 2, 3}}};
+    const Bytes game = gameBytes(g);
+    TempDir dir;
+    RoundTrip r = roundTrip(game, dir);
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    expectSameLumps(game, r.rebuilt);
+    EXPECT_TRUE(r.report.identical) << r.report.text();
+    for (const char* lump : {"TEST.GEN", "TEST.SAY", "NOTES.TXT", "TEST.XYZ"}) EXPECT_TRUE(kept(r.report, lump)) << lump;
+    EXPECT_FALSE(kept(r.report, "TEST.T00"));
+    EXPECT_TRUE(fs::exists(dir.file("project/lumps/NOTES.TXT")));
+    // Lumps of the archinym are named by extension in the manifest.
+    EXPECT_NE(qx::test::readTextFile(dir.file("project/game.toml")).find("name = \".XYZ\""), std::string::npos);
+}
+
+TEST(Unbuild, ATruncatedGameUnbuildsAsFarAsItIsReadable) {
+    const Bytes demo = fileBytes(QX_BINARY_DIR "/demo.rpg");
+    const Bytes cut(demo.begin(), demo.begin() + static_cast<std::ptrdiff_t>(demo.size() / 2));
+    TempDir dir;
+    RoundTrip r = roundTrip(cut, dir);
+    EXPECT_FALSE(r.report.complete);
+    EXPECT_FALSE(r.report.identical);
+    EXPECT_NE(r.report.text().find("damaged at byte"), std::string::npos) << r.report.text();
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    expectSameLumps(cut, r.rebuilt);  // every lump before the cut comes back
+}
+
+TEST(Unbuild, AMissingLumpIsReportedAndTheRestComesBack) {
+    GameFile g = qx::test::defaultGame();
+    TempDir dir;
+    qx::test::writeGame(g, dir.file("game.rpg"), {".DT0"});
+    const Bytes game = fileBytes(dir.file("game.rpg"));
+    RoundTrip r = roundTrip(game, dir);
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    expectSameLumps(game, r.rebuilt);
+    EXPECT_FALSE(r.report.identical);
+    EXPECT_NE(r.report.text().find("TEST.DT0: the rebuilt game has this lump"), std::string::npos) << r.report.text();
+}
+
+TEST(Unbuild, NothingIsWrittenOutsideTheDirectory) {
+    TempDir dir;
+    // An entry whose name climbs out ends the readable part, as it does for the player.
+    Bytes game = gameBytes(qx::test::defaultGame());
+    const std::string evil = "../EVIL";
+    game.insert(game.end(), evil.begin(), evil.end());
+    game.insert(game.end(), {0, 0, 0, 2, 0, 'x', 'y'});
+    RoundTrip r = roundTrip(game, dir);
+    EXPECT_FALSE(r.report.complete);
+    EXPECT_FALSE(fs::exists(dir.file("EVIL")));
+    EXPECT_FALSE(fs::exists(dir.file("project/../EVIL")));
+    // A directory that is not empty is refused and left as it was.
+    Report report;
+    std::string error;
+    EXPECT_FALSE(unbuildGame(dir.file("in.rpg"), dir.file("project"), report, error));
+    EXPECT_NE(error.find("not an empty directory"), std::string::npos) << error;
+}
+
+int runTool(const std::string& args, std::string& out) {
+    FILE* p = popen((std::string(QX_UNBUILD_TOOL) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(UnbuildTool, ReportsAndExitStatuses) {
+    TempDir dir;
+    std::string out;
+    EXPECT_EQ(runTool(QX_BINARY_DIR "/demo.rpg -o " + dir.file("p"), out), 0) << out;
+    EXPECT_NE(out.find("gives back the same game file"), std::string::npos) << out;
+    out.clear();
+    EXPECT_EQ(runTool(dir.file("missing.rpg") + " -o " + dir.file("q"), out), 1);
+    EXPECT_EQ(out.rfind("quendrix-unbuild: ", 0), 0u) << out;
+    out.clear();
+    EXPECT_EQ(runTool("--bogus", out), 2);
+    EXPECT_EQ(runTool("only-a-game.rpg", out), 2);
+}
+
+}  // namespace
+}  // namespace qx::unbuild
