@@ -1,6 +1,7 @@
 // Unbuilding: a game file turned back into a project that the builder turns into the same game.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <sys/wait.h>
 
@@ -115,7 +116,10 @@ TEST(Unbuild, TheDemosMapsAreTiledMapsWithTheirTilesets) {
             EXPECT_EQ(ts["tilecount"].get<int>(), (img.width / 20) * (img.height / 20));
         }
     }
-    EXPECT_EQ(maps, 2);
+    int tileLumps = 0;
+    for (const auto& e : authoring::readArchive(fileBytes(QX_BINARY_DIR "/demo.rpg")).entries)
+        if (e.name.rfind("DEMO.T", 0) == 0 && e.name.size() > 6 && std::isdigit(static_cast<unsigned char>(e.name[6]))) ++tileLumps;
+    EXPECT_EQ(maps, tileLumps);
     EXPECT_TRUE(fs::exists(project / "pictures/tileset-0.png"));
 }
 
