@@ -14,6 +14,7 @@
 #include "script/memory.h"
 
 #include "fuzz_scratch.h"
+#include "script/bytecode.h"
 
 namespace {
 
@@ -21,15 +22,49 @@ struct Scratch : qxfuzz::ScratchDir {
     Scratch() : ScratchDir("script") {}
 };
 
+using qx::authoring::ScriptNode;
+
+// A node and its arguments from the bytes; shallow, so that a tree stays within the code buffer.
+ScriptNode grow(qxfuzz::ByteReader& in, int depth) {
+    ScriptNode n;
+    const int pick = in.byte();
+    static const int kFlows[] = {0, 3, 4, 7, 10};
+    switch (depth >= 5 ? pick % 4 : pick % 8) {
+        case 0: n.kind = 1; n.id = in.word(); return n;
+        case 1: n.kind = 3; n.id = in.byte() * 5 - 10; return n;  // past the last global too
+        case 2: n.kind = 4; n.id = in.byte() % 6; return n;
+        case 3: n.kind = 1; n.id = in.byte() % 8 - 2; return n;
+        case 4: n.kind = 2; n.id = kFlows[in.byte() % 5]; break;
+        case 5: n.kind = 5; n.id = in.byte() % 21; break;
+        case 6: n.kind = 6; n.id = in.byte() % 125; break;
+        default: n.kind = 7; n.id = in.byte() % 4; break;
+    }
+    const int args = in.byte() % 6;
+    for (int k = 0; k < args; ++k) n.args.push_back(grow(in, depth + 1));
+    return n;
+}
+
+void writeFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Scratch scratch;
     qxfuzz::ByteReader in{data, size};
-    for (const char* name : {"/1.vkx", "/2.vkx"}) {
+    const bool grown = in.byte() % 2 == 1;
+    for (const char* name : {"/1.vkx", "/2.vkx", "/3.vkx"}) {
+        if (grown) {
+            qx::authoring::ScriptFile f;
+            f.locals = in.byte() % 5;
+            f.root = grow(in, 0);
+            const qx::authoring::Bytes b = qx::authoring::encodeScriptFile(f);
+            writeFile(scratch.root + name, b.data(), b.size());
+            continue;
+        }
         std::size_t len = std::min(static_cast<std::size_t>(in.word() & 0xFFFF), in.size - std::min(in.pos, in.size));
-        std::ofstream(scratch.root + name, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(data + in.pos), static_cast<std::streamsize>(len));
+        writeFile(scratch.root + name, data + in.pos, len);
         in.pos += len;
     }
 
