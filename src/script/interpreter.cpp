@@ -70,7 +70,7 @@ void yield(Game& g, int value) {
 
 void readNode(Game& g) {
     ScriptSlot& t = top(g);
-    const int length = scriptCodeLength(g, g.script.nowScript);
+    const int length = scriptCodeLength(g.script, g.script.nowScript);
     if (length == 0 && t.pc == 0) {  // a script without code of its own ends at once
         g.script.scriptReturn = 0;
         t.state = sstate::finished;
@@ -94,7 +94,7 @@ void readNode(Game& g) {
         yield(g, g.script.globals[static_cast<std::size_t>(t.id)]);
         return;
     case snode::local:
-        if (t.id < 0 || t.id >= scriptLocalsLength(g, g.script.nowScript)) return illegalKind(g);
+        if (t.id < 0 || t.id >= scriptLocalsLength(g.script, g.script.nowScript)) return illegalKind(g);
         yield(g, g.script.heap[static_cast<std::size_t>(t.localsBase + t.id)]);
         return;
     case snode::flow:
@@ -323,7 +323,7 @@ void callScript(Game& g) {
         top(g).state = sstate::valueReady;  // the value its last argument left
         return;
     }
-    const int block = scriptLocalsLength(g, ss.nowScript);
+    const int block = scriptLocalsLength(g.script, ss.nowScript);
     const int base = top(g).localsBase;
     for (int k = argCount - 1; k >= 0; --k) {
         const Word v = pop(g);
@@ -374,7 +374,7 @@ Word* scriptVariable(Game& g, int n) {
     ScriptState& ss = g.script;
     if (n >= 0 && n < ScriptState::kGlobals) return &ss.globals[static_cast<std::size_t>(n)];
     const int local = -n - 1;
-    if (n < 0 && local < scriptLocalsLength(g, ss.nowScript))
+    if (n < 0 && local < scriptLocalsLength(g.script, ss.nowScript))
         return &ss.heap[static_cast<std::size_t>(top(g).localsBase + local)];
     illegalKind(g);
     return nullptr;

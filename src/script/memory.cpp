@@ -86,16 +86,6 @@ Word spillPopWordSlow(SpillStack& st) {
     return static_cast<Word>(static_cast<UWord>(high << 8 | low));
 }
 
-int scriptCodeLength(const Game& g, int s) {
-    const auto& sl = g.script.slots;
-    return sl[static_cast<std::size_t>(s + 1)].codeBase - sl[static_cast<std::size_t>(s)].codeBase;
-}
-
-int scriptLocalsLength(const Game& g, int s) {
-    const auto& sl = g.script.slots;
-    return sl[static_cast<std::size_t>(s + 1)].localsBase - sl[static_cast<std::size_t>(s)].localsBase;
-}
-
 int startScript(Game& g, int n, int s, bool onTop, const char* trigger) {
     ScriptState& ss = g.script;
     // 1.

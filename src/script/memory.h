@@ -42,7 +42,11 @@ void clearSpillStack(SpillStack& st);
 inline bool spillStackHealthy(const SpillStack& st) { return !st.failed; }
 
 // Words of the code buffer and heap that belong to the script in slot s.
-int scriptCodeLength(const Game& g, int s);
-int scriptLocalsLength(const Game& g, int s);
+inline int scriptCodeLength(const ScriptState& ss, int s) {
+    return ss.slots[static_cast<std::size_t>(s + 1)].codeBase - ss.slots[static_cast<std::size_t>(s)].codeBase;
+}
+inline int scriptLocalsLength(const ScriptState& ss, int s) {
+    return ss.slots[static_cast<std::size_t>(s + 1)].localsBase - ss.slots[static_cast<std::size_t>(s)].localsBase;
+}
 
 }  // namespace qx

@@ -67,7 +67,7 @@ void triggerScript(Game& g, int id, const char* trigger, std::initializer_list<i
     if (id <= 0) return;
     ScriptState& ss = g.script;
     if (startScript(g, id, ss.nowScript + 1, true, trigger) != 1) return;
-    const int block = scriptLocalsLength(g, ss.nowScript);
+    const int block = scriptLocalsLength(g.script, ss.nowScript);
     int k = 0;
     for (int a : args) {
         if (k >= 3) break;

@@ -49,5 +49,23 @@ TEST_F(DemoScenes, BothStonesRaiseTheBridgeAndItStays) {
     EXPECT_EQ(tile(14, 17), 4);
 }
 
+TEST_F(DemoScenes, TheInnsNightEndsWithBreakfastAndBattlesWonAreCounted) {
+    start("50 tap SPACE\n200 tap SPACE\n");
+    frames(80);
+    triggerScript(*g, 4, "inn");
+    frames(6);
+    EXPECT_EQ(g->box.lines[0], "Innkeeper: Good morning! Breakfast");
+    EXPECT_NE(g->inv.stack(0), 0);  // the loaf
+    frames(80);
+    g->afterBattle = 1;
+    g->battleResult = 1;
+    loadMap(*g);
+    frames(1);
+    EXPECT_EQ(g->valueText, "1");
+    frames(20);
+    EXPECT_EQ(g->valueText, "");
+    EXPECT_EQ(g->script.nowScript, -1);
+}
+
 }  // namespace
 }  // namespace qx::test
