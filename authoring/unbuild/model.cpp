@@ -29,20 +29,21 @@ bool archinymOk(const std::string& a) {
     return std::all_of(a.begin(), a.end(), [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'; });
 }
 
+// The archinym: the first line of ARCHINYM.LMP when the game has lumps of that name, else the name of
+// the general data lump (a damaged ARCHINYM.LMP is then kept as it is).
 std::string findArchinym(const Model& m) {
-    if (const ArchiveEntry* e = m.lump("ARCHINYM.LMP")) {
-        std::string line;
+    std::string line;
+    if (const ArchiveEntry* e = m.lump("ARCHINYM.LMP"))
         for (std::uint8_t b : e->data) {
             if (b == '\r' || b == '\n') break;
             line += static_cast<char>(b);
         }
-        return line;
-    }
+    if (!line.empty() && m.lump(upperCase(line) + ".GEN")) return line;
     for (const ArchiveEntry& e : m.lumps) {
         std::string n = upperCase(e.name);
         if (n.size() > 4 && n.compare(n.size() - 4, 4, ".GEN") == 0) return n.substr(0, n.size() - 4);
     }
-    return "";
+    return line;
 }
 
 // Splits a lump of records; a short last record is kept padded, and the lump noted as not read exactly.

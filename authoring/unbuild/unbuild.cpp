@@ -256,11 +256,17 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
         if (o.kept.count(upper)) r.kept.push_back({upper, why.count(upper) ? why[upper] : "kept"});
         else ++r.readable;
     }
+    std::string added;
+    int addedCount = 0;
     for (const ArchiveEntry& e : last.rebuilt.entries)
         if (!m.lump(upperCase(e.name))) {
             r.identical = false;
-            r.notes.push_back(e.name + ": the rebuilt game has this lump, which the game lacks");
+            added += (added.empty() ? "" : ", ") + e.name;
+            ++addedCount;
         }
+    if (addedCount > 0)
+        r.notes.push_back("the rebuilt game has " + std::to_string(addedCount) + (addedCount == 1 ? " lump" : " lumps") +
+                          " that the game lacks (the builder's defaults): " + added);
     r.sameFile = r.identical && m.complete && last.rebuilt.serialize() == bytes;
     const std::string text = r.text();
     Errors errors;

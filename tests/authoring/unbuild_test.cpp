@@ -235,6 +235,23 @@ TEST(Unbuild, UnknownLumpsAndUnusedBytesAreKeptAndPackedBack) {
     EXPECT_NE(qx::test::readTextFile(dir.file("project/game.toml")).find("name = \".XYZ\""), std::string::npos);
 }
 
+TEST(Unbuild, AMapTheBuilderRefusesIsKeptAndTheOthersStayReadable) {
+    GameFile g = qx::test::defaultGame();
+    authoring::GameMap town = authoring::defaultMap(), cave = authoring::defaultMap(8, 8);
+    town.name = "Town", cave.name = "Cave";
+    cave.doors.doors = {{2, 2, true}};
+    cave.doorLinks.links.push_back({0, 0, 7, 0, 0});  // to a map the game does not have
+    g.maps = {town, cave};
+    const Bytes game = gameBytes(g);
+    TempDir dir;
+    RoundTrip r = roundTrip(game, dir);
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    EXPECT_TRUE(r.rebuilt == game) << r.report.text();
+    EXPECT_NE(r.report.text().find("map 1: the readable form does not build"), std::string::npos) << r.report.text();
+    for (const char* lump : {"TEST.T01", "TEST.D01", "TEST.MN"}) EXPECT_TRUE(kept(r.report, lump)) << lump;
+    EXPECT_FALSE(kept(r.report, "TEST.T00"));
+}
+
 TEST(Unbuild, ATruncatedGameUnbuildsAsFarAsItIsReadable) {
     const Bytes demo = fileBytes(QX_BINARY_DIR "/demo.rpg");
     const Bytes cut(demo.begin(), demo.begin() + static_cast<std::ptrdiff_t>(demo.size() / 2));
@@ -256,7 +273,7 @@ TEST(Unbuild, AMissingLumpIsReportedAndTheRestComesBack) {
     ASSERT_TRUE(r.messages.empty()) << r.messages.front();
     expectSameLumps(game, r.rebuilt);
     EXPECT_FALSE(r.report.identical);
-    EXPECT_NE(r.report.text().find("TEST.DT0: the rebuilt game has this lump"), std::string::npos) << r.report.text();
+    EXPECT_NE(r.report.text().find("that the game lacks (the builder's defaults): TEST.DT0"), std::string::npos) << r.report.text();
 }
 
 TEST(Unbuild, NothingIsWrittenOutsideTheDirectory) {
