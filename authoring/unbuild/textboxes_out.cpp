@@ -109,12 +109,56 @@ OJ textBox(const Names& n, const TextBox& t) {
 
 }  // namespace
 
+namespace {
+
+// Whether a box's text can stand in a dialogue file as it is: plain characters, nothing at the end of a
+// line that the file's reader would take off.
+bool fitsDialogue(const TextBox& t) {
+    for (const std::string& line : t.lines) {
+        if (!line.empty() && (line.back() == ' ' || line.back() == '\t')) return false;
+        for (char ch : line)
+            if (ch < 32 || ch > 126) return false;
+    }
+    return true;
+}
+
+std::string dialogueBox(const OJ& box, std::size_t number) {
+    std::string out = "[box " + std::to_string(number) + "]\n";
+    if (box.contains("lines"))
+        for (const auto& l : box["lines"]) {
+            std::string s = l.get<std::string>();
+            if (!s.empty() && (s[0] == '#' || s[0] == '@' || s[0] == '[' || s[0] == '\\')) s = "\\" + s;
+            out += s + "\n";
+        }
+    for (auto it = box.begin(); it != box.end(); ++it)
+        if (it.key() != "lines") out += "@" + it.key() + " = " + inlineValue(it.value()) + "\n";
+    return out;
+}
+
+}  // namespace
+
+// The boxes go into dialogue.txt, except those up to the last one whose text the file cannot hold,
+// which stay in the manifest (the file's boxes are numbered after the manifest's).
 void writeTextBoxes(const Model& m, const WriteOptions& o, const Names& n, ProjectFiles& p) {
     const auto& boxes = m.game.textBoxes;
     if (boxes.empty()) return;
+    const bool placeholders = o.placeholders.count(Part::textBoxes) > 0;
+    std::size_t inManifest = 0;
+    for (std::size_t k = 0; k < boxes.size() && !placeholders; ++k)
+        if (!fitsDialogue(boxes[k])) inManifest = k + 1;
+    if (placeholders) inManifest = boxes.size();
     OJ list = OJ::array();
-    for (const TextBox& t : boxes) list.push_back(o.placeholders.count(Part::textBoxes) ? OJ::object() : textBox(n, t));
-    p.manifest["textBoxes"] = list;
+    std::string dialogue = "# The game's text boxes, numbered on from the manifest's [[textBoxes]]: [name], its lines, @field = value.\n";
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        OJ box = placeholders ? OJ::object() : textBox(n, boxes[k]);
+        if (k < inManifest) list.push_back(box);
+        else dialogue += "\n" + dialogueBox(box, k);
+    }
+    if (!list.empty()) p.manifest["textBoxes"] = list;
+    if (inManifest < boxes.size()) {
+        p.files["dialogue.txt"].assign(dialogue.begin(), dialogue.end());
+        p.manifest["dialogue"] = "dialogue.txt";
+    }
 }
 
 }  // namespace qx::unbuild

@@ -37,6 +37,8 @@ bool isTableList(const OJ& v) {
     return true;
 }
 
+}  // namespace
+
 std::string inlineValue(const OJ& v) {
     if (v.is_string()) return quoted(v.get<std::string>());
     if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
@@ -55,6 +57,8 @@ std::string inlineValue(const OJ& v) {
     }
     return "\"\"";
 }
+
+namespace {
 
 // A value of a table: lists of tables go one entry a line.
 std::string value(const OJ& v) {

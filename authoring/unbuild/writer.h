@@ -59,6 +59,8 @@ void findPrimaryPalettes(const Model& m, ProjectFiles& p);
 // A colour of the master palette (6-bit components) as 8-bit red, green, blue.
 std::array<std::uint8_t, 3> rgbOf(const authoring::MasterPalette& pal, int entry);
 
+// One value as TOML writes it inline ("x", 3, [1, 2], { a = 1 }).
+std::string inlineValue(const OJ& v);
 // TOML text of a manifest tree: top-level values, then tables, then lists of tables.
 std::string tomlText(const OJ& root);
 

@@ -163,7 +163,11 @@ const GameCase kGames[] = {
          b.itemCondition = -7, b.itemChange = -1;
          b.choicesOffered = true;
          b.choices = {authoring::TextChoice{"Yes", 6}, authoring::TextChoice{"No", 0}};
-         g.textBoxes = {a, b};
+         authoring::TextBox c, d;
+         c.lines[0] = "a space at the end ";  // stays in the manifest, and the boxes before it
+         d.lines[1] = "\\back";
+         d.lines[2] = "[not a name]";
+         g.textBoxes = {a, b, c, d};
          authoring::VehicleDef v;
          v.flags = 9;
          v.battleSet = -1;
