@@ -227,6 +227,7 @@ struct EquipScreen {
 void runEquipScreen(Game& g, int slot) {
     if (!slotOccupied(g, slot)) return;
     Platform& pf = g.pf;
+    loadStatNames(g);  // in case no shop, battle or status screen has read them yet
     EquipScreen screen(g, slot);
     centreFuzz(pf, 160, 100, 304, 184, 1, 3);
     centreBox(pf, 84, 16, 140, 20, 4, 3);

@@ -242,6 +242,7 @@ struct SpellsScreen {
 void runSpellsScreen(Game& g, int slot) {
     if (!slotOccupied(g, slot)) return;
     Platform& pf = g.pf;
+    loadStatNames(g);  // in case no shop, battle or status screen has read them yet
     SpellsScreen screen(g, slot);
     centreFuzz(pf, 160, 100, 304, 184, 1, 3);
     centreBox(pf, 206, 36, 200, 20, 2, 3);

@@ -2,6 +2,8 @@
 // NPC in front of the leader, its text box, and the shop it opens.
 #include <gtest/gtest.h>
 
+#include "menus/hero_screens.h"
+#include "menus/menu_common.h"
 #include "menus/menu_fixture.h"
 
 namespace qx {
@@ -52,6 +54,22 @@ TEST_F(DemoShops, TheRecruiterHiresOutDaraAndHandsOverALetter) {
     EXPECT_EQ(g.party.slots[1].name, "Dara");
     EXPECT_EQ(g.inv.money, 10);
     EXPECT_EQ(held("Letter"), 1);
+}
+
+// Straight from the party menu, before any shop, battle or status screen: the equip screen still
+// names its stats and the spells screen its MP.
+TEST_F(DemoShops, TheHeroScreensNameTheStatsInAFreshGame) {
+    input("3 tap ESC\n");
+    runEquipScreen(g, 0);
+    int lit = 0;  // the "HP" row of the stats box, in colour 7
+    for (int y = 42; y < 50; ++y)
+        for (int x = 20; x < 40; ++x) lit += pixel(g.shownPage, x, y) == 7;
+    EXPECT_GT(lit, 10);
+    EXPECT_EQ(statName(g, 25), "Head");
+    g.party.statNames = {};
+    input("3 tap ESC\n");
+    runSpellsScreen(g, 0);
+    EXPECT_EQ(statName(g, 1), "MP");
 }
 
 }  // namespace
