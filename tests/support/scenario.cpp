@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -240,6 +241,17 @@ int countColour(const Game& g, int page, int colour, int y0, int y1) {
     for (int y = y0; y <= y1; ++y)
         for (int x = 0; x < kPageWidth; ++x) n += p[static_cast<std::size_t>(y * kPageWidth + x)] == colour;
     return n;
+}
+
+CommandResult runCommand(const std::string& line) {
+    CommandResult r;
+    FILE* p = popen((line + " 2>&1").c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
 }
 
 }  // namespace qx::test

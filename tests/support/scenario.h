@@ -50,6 +50,14 @@ RunResult runPlayer(const std::vector<std::string>& args, const std::string& tem
 RunResult runPlayerAndSignal(const std::vector<std::string>& args, const std::string& tempEnv,
                              const std::vector<int>& signals, int afterMs);
 
+// Runs a shell command line; its exit status (-1 when it did not exit) and its output, standard
+// error included.
+struct CommandResult {
+    int status = -1;
+    std::string out;
+};
+CommandResult runCommand(const std::string& line);
+
 // A 24-bit bitmap as the player writes it: header fields and the pixels top row first.
 struct Bitmap {
     std::vector<std::uint8_t> header;  // the 54 header bytes
