@@ -9,9 +9,34 @@ namespace qx::build {
 
 namespace {
 
+// A name as a script writes it: blanks and dashes become underscores (box.elder_again).
+std::string plainName(std::string name) {
+    for (char& ch : name)
+        if (ch == ' ' || ch == '-') ch = '_';
+    return name;
+}
+
+// NPC definitions by map: npc.MAP.NPC is the definition's number on that map.
+void npcNames(const BuildContext& c, std::map<std::string, int>& out) {
+    const Json& root = c.manifest.root;
+    if (!root.is_object() || !root.contains("maps") || !root["maps"].is_array()) return;
+    for (const Json& m : root["maps"]) {
+        if (!m.is_object() || !m.contains("name") || !m["name"].is_string() || !m.contains("npcs") || !m["npcs"].is_array())
+            continue;
+        const std::string map = plainName(m["name"].get<std::string>());
+        int d = 0;
+        for (const Json& n : m["npcs"]) {
+            if (n.is_object() && n.contains("name") && n["name"].is_string())
+                out["npc." + map + "." + plainName(n["name"].get<std::string>())] = d;
+            ++d;
+        }
+    }
+}
+
 // The names a script may use for the things of the manifest: tag.NAME, map.NAME, box.NAME, ...
 std::map<std::string, int> manifestNames(const BuildContext& c) {
     std::map<std::string, int> out;
+    npcNames(c, out);
     for (const auto& [name, tag] : c.tagNames) out["tag." + name] = tag;
     const std::pair<RefKind, const char*> prefixes[] = {
         {RefKind::hero, "hero"},       {RefKind::item, "item"},       {RefKind::attack, "attack"},
@@ -22,13 +47,7 @@ std::map<std::string, int> manifestNames(const BuildContext& c) {
     for (const auto& [kind, prefix] : prefixes) {
         auto it = c.names.find(kind);
         if (it == c.names.end()) continue;
-        for (const auto& [name, n] : it->second.byName) {
-            // A name with blanks or dashes is reached with underscores: box.elder_again.
-            std::string plain = name;
-            for (char& ch : plain)
-                if (ch == ' ' || ch == '-') ch = '_';
-            out[std::string(prefix) + "." + plain] = n;
-        }
+        for (const auto& [name, n] : it->second.byName) out[std::string(prefix) + "." + plainName(name)] = n;
     }
     return out;
 }

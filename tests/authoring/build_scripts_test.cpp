@@ -16,7 +16,7 @@ files = ["scripts/town.qs", "scripts/more.qs"]
 )";
     manifest.replace(manifest.find("startY = 1"), 10, "startY = 1\nnewGameScript = \"opening\"\ngameOverScript = 12");
     write("scripts/town.qs", "script 3 opening() {\n  assignTag(tag.doorOpen, 1)\n  queueTextBox(box.hello)\n  helper()\n}\n");
-    write("scripts/more.qs", "script 12 helper() = map.Town\n");
+    write("scripts/more.qs", "script 12 helper() = map.Town + npc.Town.man * 10\n");
     ASSERT_TRUE(build()) << allMessages();
     const auto c = contents();
     EXPECT_TRUE(authoring::checkGame(c).empty());

@@ -4,7 +4,7 @@ global victories = 1          # battles won on the town map
 const BRIDGE_X = 7            # the column of stepping stones across the pond
 const PATH = 3                # path tile
 const PAVED = 4               # paved tile: where a stone has been pushed down
-const STONES = 14             # NPC definitions on the town map: stone k is STONES + k
+const STONES = npc.Mossbrook.pip   # the town's NPC definitions: stone k is STONES + k
 
 # A new game: the camera glides to the square, the elder calls, Ayla walks in.
 script 1 opening() {
