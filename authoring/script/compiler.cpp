@@ -109,7 +109,7 @@ struct Cursor {
 bool reservedName(const std::string& n) { return kKeywords.count(n) || commandByName(n) != nullptr; }
 
 // Pass 1: constants, globals and script headers of one file.
-void declare(Program& p, std::size_t f) {
+void declare(Program& p, std::size_t f, const std::map<std::string, int>& predefined) {
     Cursor c{p, f};
     auto fresh = [&](const std::string& n, int line) {
         if (reservedName(n)) c.fail("'" + n + "' is a word of the language or a command and cannot be a name", line);
@@ -129,8 +129,10 @@ void declare(Program& p, std::size_t f) {
                 if (c.peek().kind == Token::name && !c.isOp("-")) {
                     const std::string other = c.next().text;
                     auto it = p.constants.find(other);
-                    if (it == p.constants.end()) c.fail("'" + other + "' is not a constant defined before");
-                    p.constants[n] = it->second;
+                    auto pre = predefined.find(other);
+                    if (it != p.constants.end()) p.constants[n] = it->second;
+                    else if (pre != predefined.end()) p.constants[n] = pre->second;
+                    else c.fail("'" + other + "' is not a constant defined before");
                 } else {
                     p.constants[n] = c.literal("a constant", -32768, 32767);
                 }
@@ -484,7 +486,7 @@ bool compileScripts(const std::vector<ScriptSource>& files, const std::map<std::
     const std::size_t before = errors.size();
     Program p{files, {}, {}, {}, {}, {}, errors};
     for (const ScriptSource& f : files) p.tokens.push_back(lexScript(f.name, f.text, errors));
-    for (std::size_t f = 0; f < files.size(); ++f) declare(p, f);
+    for (std::size_t f = 0; f < files.size(); ++f) declare(p, f, predefined);
     if (names != nullptr)
         for (const ScriptDecl& d : p.scripts) (*names)[d.name] = d.number;
     for (const ScriptDecl& d : p.scripts) {

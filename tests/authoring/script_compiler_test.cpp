@@ -109,9 +109,10 @@ TEST(ScriptCompiler, MistakesNameFileLineAndReason) {
 }
 
 TEST(ScriptCompiler, TheBuildersNamesAreConstants) {
-    const Compiled c = compile("script 1 a() { queueTextBox(box.greeting) }", {{"box.greeting", 7}});
+    const Compiled c = compile("const HELLO = box.greeting\nscript 1 a() { queueTextBox(box.greeting); queueTextBox(HELLO) }",
+                               {{"box.greeting", 7}});
     ASSERT_TRUE(c.ok) << c.errors.front();
-    EXPECT_TRUE(same(decoded(c.scripts.at(1)).root, seq({{kind::command, 11, {num(7)}}})));
+    EXPECT_TRUE(same(decoded(c.scripts.at(1)).root, seq({{kind::command, 11, {num(7)}}, {kind::command, 11, {num(7)}}})));
 }
 
 TEST(ScriptCompiler, ALongScriptThatWouldNotFitIsRefused) {
