@@ -46,7 +46,7 @@ TEST_F(DemoScenes, BothStonesRaiseTheBridgeAndItStays) {
     EXPECT_EQ(tile(7, 20), 160);
     frames(1);
     EXPECT_EQ(tile(7, 20), 3);
-    EXPECT_EQ(tile(14, 17), 4);
+    EXPECT_EQ(tile(12, 17), 4);
 }
 
 TEST_F(DemoScenes, TheInnsNightEndsWithBreakfastAndBattlesWonAreCounted) {
