@@ -1,11 +1,9 @@
 // Shared pieces of the fuzz targets that play frames: a whole Game on the headless backend whose
 // run ends by the clean exit after a bounded number of frames, with key presses made from the
-// fuzzer's bytes, and lumps written from length-prefixed pieces of the input.
+// fuzzer's bytes.
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -20,16 +18,6 @@
 #include "fuzz_scratch.h"
 
 namespace qxfuzz {
-
-// For each extension: a 16-bit length, then that many bytes (as many as there are) into base + ext.
-inline void writeLumps(ByteReader& in, const std::string& base, std::initializer_list<const char*> exts) {
-    for (const char* ext : exts) {
-        std::size_t len = std::min(static_cast<std::size_t>(in.word() & 0xFFFF), in.size - std::min(in.pos, in.size));
-        std::ofstream(base + ext, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(in.data + in.pos), static_cast<std::streamsize>(len));
-        in.pos += len;
-    }
-}
 
 // A fresh Game on a headless backend that ends by the clean exit when frame `frames` ends, with the
 // default control keys and the built-in font.

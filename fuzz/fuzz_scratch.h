@@ -1,12 +1,16 @@
 // Shared pieces of the fuzz targets: a private scratch directory (mkdtemp under TMPDIR or /tmp),
-// removed with everything in it when the target ends, and a reader of the fuzzer's bytes.
+// removed with everything in it when the target ends, a reader of the fuzzer's bytes, and lumps
+// written from length-prefixed pieces of them.
 #pragma once
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -41,5 +45,15 @@ struct ByteReader {
         return static_cast<std::int16_t>(lo | (byte() << 8));
     }
 };
+
+// For each extension: a 16-bit length, then that many bytes (as many as there are) into base + ext.
+inline void writeLumps(ByteReader& in, const std::string& base, std::initializer_list<const char*> exts) {
+    for (const char* ext : exts) {
+        std::size_t len = std::min(static_cast<std::size_t>(in.word() & 0xFFFF), in.size - std::min(in.pos, in.size));
+        std::ofstream(base + ext, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(in.data + in.pos), static_cast<std::streamsize>(len));
+        in.pos += len;
+    }
+}
 
 }  // namespace qxfuzz

@@ -32,11 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Scratch scratch;
     const std::string base = scratch.root + "/game";
     qxfuzz::ByteReader in{data, size};
-    for (const char* ext : {".dt0", ".itm"}) {
-        std::size_t len = std::min(static_cast<std::size_t>(in.word() & 0xFFFF), in.size - std::min(in.pos, in.size));
-        std::ofstream(base + ext, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + in.pos), static_cast<std::streamsize>(len));
-        in.pos += len;
-    }
+    qxfuzz::writeLumps(in, base, {".dt0", ".itm"});
 
     auto game = std::make_unique<qx::Game>();
     qx::Game& g = *game;
