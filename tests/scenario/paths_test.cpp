@@ -4,6 +4,7 @@
 // belong: the unpacked lumps in the player's scratch directory, extracted lumps in the target,
 // screenshots and saves beside the game file or in the folder given for them.
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ struct HostileName {
     std::string lump;      // a lump of this name follows the game's own
     bool plays = true;     // false: the player refuses the name and writes nothing
 };
+
+void PrintTo(const HostileName& c, std::ostream* os) { *os << c.what; }
 
 const std::string kOverlong(240, 'L');
 
