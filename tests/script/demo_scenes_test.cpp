@@ -67,5 +67,19 @@ TEST_F(DemoScenes, TheInnsNightEndsWithBreakfastAndBattlesWonAreCounted) {
     EXPECT_EQ(g->script.nowScript, -1);
 }
 
+// The player reaches both stones as they stand on the north shore: nobody else stands on them.
+TEST_F(DemoScenes, TheUseKeyPushesEachStone) {
+    start("50 tap SPACE\n95 tap SPACE\n115 tap SPACE\n125 tap SPACE\n");
+    frames(90);
+    const int stones[2][2] = {{2, 17}, {12, 17}};
+    for (int k = 0; k < 2; ++k) {
+        for (TrailEntry& t : g->map.trail)
+            t = {static_cast<Word>(stones[k][0] * 20), static_cast<Word>((stones[k][1] - 1) * 20), 0, 2};
+        frames(30);
+        EXPECT_TRUE(readTag(*g, 40 + k)) << "stone " << k + 1;
+        EXPECT_EQ(tile(stones[k][0], stones[k][1]), 4) << "stone " << k + 1;
+    }
+}
+
 }  // namespace
 }  // namespace qx::test
