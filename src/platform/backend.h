@@ -83,5 +83,7 @@ std::unique_ptr<Backend> makeHeadlessBackend(int sampleRate = kAudioSampleRate);
 // A window on SDL2. Null with `error` set when there is no display. A missing audio device is
 // no error: one warning on stderr and silence.
 std::unique_ptr<Backend> makeSdlBackend(const DisplayOptions& options, std::string& error);
+// The canvas of a web page (the WebAssembly build). Null with `error` set when the page has none.
+std::unique_ptr<Backend> makeWebBackend(const DisplayOptions& options, std::string& error);
 
 }  // namespace qx

@@ -61,7 +61,11 @@ int main(int argc, char** argv) {
     if (options.headless) {
         backend = qx::makeHeadlessBackend();
     } else {
+#if defined(__EMSCRIPTEN__)
+        backend = qx::makeWebBackend(options.display, error);
+#else
         backend = qx::makeSdlBackend(options.display, error);
+#endif
         if (!backend) {
             std::cerr << "quendrix: " << error << " (use --headless to run without a display)\n";
             return 1;

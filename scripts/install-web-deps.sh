@@ -1,0 +1,29 @@
+#!/bin/sh
+# What the web build of the player needs, from Debian only: the compiler for WebAssembly, the
+# source package of the emulated FM chips (compiled for the page by scripts/web.sh), and the
+# browser the page test drives. Run as root. The source package is unpacked outside the tree,
+# into QX_WEB_DEPS (default: ~/.cache/quendrix-web).
+set -eu
+
+deps=${QX_WEB_DEPS:-${HOME}/.cache/quendrix-web}
+
+# Source lines for the same archive as the binary lines, in a file of their own.
+src_list=/etc/apt/sources.list.d/quendrix-web-src.sources
+if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
+    {
+        echo 'Types: deb-src'
+        echo 'URIs: http://deb.debian.org/debian'
+        echo 'Suites: bookworm bookworm-updates'
+        echo 'Components: main'
+        echo 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
+    } > "$src_list"
+fi
+apt-get update -q
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    emscripten chromium dpkg-dev
+
+mkdir -p "$deps"
+if ! ls -d "$deps"/adplug-*/src >/dev/null 2>&1; then
+    (cd "$deps" && apt-get source -q adplug)
+fi
+ls -d "$deps"/adplug-*/src
