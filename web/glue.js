@@ -67,6 +67,8 @@ Module.qxWeb = (function () {
 
   const api = {
     closed: false,
+    audioFrames: 0,  // music handed to WebAudio so far, and its loudest sample
+    audioPeak: 0,
     sampleRate: 44100,
     open(aspect43, sampleRate) {
       canvas = Module.canvas;
@@ -109,10 +111,15 @@ Module.qxWeb = (function () {
       if (audio === null) return;
       const buffer = audio.createBuffer(2, frames, api.sampleRate);
       const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+      let peak = api.audioPeak;
       for (let i = 0; i < frames; ++i) {
-        left[i] = samples[2 * i] / 32768;
-        right[i] = samples[2 * i + 1] / 32768;
+        const l = samples[2 * i], r = samples[2 * i + 1];
+        left[i] = l / 32768;
+        right[i] = r / 32768;
+        peak = Math.max(peak, Math.abs(l), Math.abs(r));
       }
+      api.audioPeak = peak;
+      api.audioFrames += frames;
       const node = audio.createBufferSource();
       node.buffer = buffer;
       node.connect(audio.destination);

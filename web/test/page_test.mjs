@@ -1,0 +1,147 @@
+// The page test: headless Chromium (Debian's, never a downloaded one) plays the demo in the page.
+//   node page_test.mjs NATIVE_BUILD WEB_BUILD
+// 1. A game file that cannot be loaded says so on the page.
+// 2. Enter on the title shows the first map, the same picture the native headless player shows
+//    for the same seed and the same keys (the page records its keys; the native player replays them).
+// 3. The music reaches WebAudio.
+// 4. A quick save (F2) made in the page is still there after a reload.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import assert from 'node:assert/strict';
+
+const [nativeDir, webDir] = process.argv.slice(2).map((p) => resolve(p));
+const seed = 4242;
+let failures = 0;
+
+// The built page, served from WEB_BUILD: plain names only.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.rpg': 'application/octet-stream' };
+const server = createServer((req, res) => {
+  const name = new URL(req.url, 'http://x').pathname.slice(1) || 'index.html';
+  const ext = name.slice(name.lastIndexOf('.'));
+  if (!/^[A-Za-z0-9._-]+$/.test(name) || !(ext in types)) { res.writeHead(404).end(); return; }
+  try {
+    const body = readFileSync(join(webDir, name));
+    res.writeHead(200, { 'Content-Type': types[ext] }).end(body);
+  } catch {
+    res.writeHead(404).end();
+  }
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await chromium.launch({
+  executablePath: process.env.QX_CHROMIUM || '/usr/bin/chromium',
+  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+});
+const context = await browser.newContext({ viewport: { width: 1024, height: 720 } });
+const page = await context.newPage();
+const consoleLines = [];
+page.on('console', (m) => consoleLines.push(m.text()));
+page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
+
+async function check(name, body) {
+  try {
+    await body();
+    console.log('ok    ' + name);
+  } catch (err) {
+    failures++;
+    console.log('FAIL  ' + name + '\n      ' + String(err.stack || err).split('\n').join('\n      '));
+    console.log('      page console:\n        ' + consoleLines.slice(-15).join('\n        '));
+  }
+}
+
+// The canvas as 6-bit colour components, one byte each of R, G, B per pixel.
+async function canvasPicture() {
+  const rgba = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return Array.from(c.getContext('2d').getImageData(0, 0, 320, 200).data);
+  });
+  const out = Buffer.alloc(320 * 200 * 3);
+  for (let i = 0; i < 320 * 200; ++i) for (let k = 0; k < 3; ++k) out[3 * i + k] = rgba[4 * i + k] >> 2;
+  return out;
+}
+
+// A frame dump of the native player (24-bit bottom-up BMP) in the same form.
+function bitmapPicture(file) {
+  const b = readFileSync(file);
+  const at = b.readUInt32LE(10);
+  const out = Buffer.alloc(320 * 200 * 3);
+  for (let y = 0; y < 200; ++y)
+    for (let x = 0; x < 320; ++x) {
+      const p = at + (199 - y) * 960 + 3 * x, q = 3 * (y * 320 + x);
+      out[q] = b[p + 2] >> 2; out[q + 1] = b[p + 1] >> 2; out[q + 2] = b[p] >> 2;
+    }
+  return out;
+}
+
+async function waitUntil(what, test, ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    if (await test()) return;
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await page.waitForTimeout(100);
+  }
+}
+
+const blank = Buffer.alloc(320 * 200 * 3);
+
+await check('a game file that cannot be loaded is reported on the page', async () => {
+  await page.goto(base + 'index.html?game=missing.rpg');
+  await waitUntil('the message', () => page.evaluate(() => !document.getElementById('message').hidden));
+  const text = await page.textContent('#message');
+  assert.match(text, /missing\.rpg cannot be loaded: 404/);
+});
+
+await check('Enter on the title shows the first map, as the native player shows it', async () => {
+  await page.goto(base + `index.html?game=demo.rpg&seed=${seed}&record=1`);
+  await waitUntil('the title', async () => !(await canvasPicture()).equals(blank));
+  await page.waitForTimeout(1500);
+  const title = await canvasPicture();
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(2500);
+  const shown = await canvasPicture();
+  assert.ok(!shown.equals(title), 'the picture is still the title');
+  const recording = await page.evaluate(() => FS.readFile('/record.txt', { encoding: 'utf8' }));
+  const events = recording.split('\n').filter((l) => /^\d+ /.test(l));
+  assert.ok(events.some((l) => / ENTER$| 28$/.test(l)), 'the recording holds the Enter: ' + recording);
+  const last = Math.max(...events.map((l) => Number(l.split(' ')[0])));
+
+  const work = mkdtempSync(join(tmpdir(), 'quendrix-page-test-'));
+  try {
+    writeFileSync(join(work, 'input.txt'), recording);
+    execFileSync(join(nativeDir, 'quendrix'), ['--headless', '--seed', String(seed), '--input', join(work, 'input.txt'),
+      '--frames', String(last + 120), '--dump-frames', work, '--save-dir', work, join(nativeDir, 'demo.rpg')]);
+    const frames = readdirSync(work).filter((f) => f.startsWith('frame-')).sort();
+    const matches = frames.filter((f) => Number(f.slice(6, 12)) > last && bitmapPicture(join(work, f)).equals(shown));
+    assert.ok(matches.length > 0, `the page's picture is none of the native frames after frame ${last}`);
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+});
+
+await check('the music reaches WebAudio', async () => {
+  await waitUntil('music', () => page.evaluate(() => Module.qxWeb.audioPeak > 0), 5000);
+  const frames = await page.evaluate(() => Module.qxWeb.audioFrames);
+  assert.ok(frames > 44100, `only ${frames} frames of music in several seconds`);
+});
+
+await check('a quick save made in the page survives a reload', async () => {
+  await page.keyboard.press('F2');
+  await waitUntil('the save file', () => page.evaluate(() => FS.analyzePath('/saves/demo.sav').exists));
+  await page.evaluate(() => new Promise((done) => Module.qxWeb.syncSaves(done)));
+  const before = await page.evaluate(() => Array.from(FS.readFile('/saves/demo.sav')));
+  assert.ok(before.some((b) => b !== 0), 'the save file holds nothing');
+  await page.reload();
+  await waitUntil('the saves to be read', () => page.evaluate(() => typeof FS !== 'undefined' && FS.analyzePath('/games').exists));
+  const after = await page.evaluate(() => Array.from(FS.readFile('/saves/demo.sav')));
+  assert.deepEqual(after, before);
+});
+
+await browser.close();
+server.close();
+console.log(failures === 0 ? 'page test passed' : `page test: ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
