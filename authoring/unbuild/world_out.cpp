@@ -46,6 +46,27 @@ build::Image markerTiles(bool walls) {
     return img;
 }
 
+// The picture of a map's Tiled tileset: the tileset's 160 tiles, then the 96 animated map tiles as they
+// first show (160..207 from the first animation's base, 208..255 from the second's).
+build::Image tiledTilesImage(const MasterPalette& pal, const Picture& tiles, const TileAnimation& anim) {
+    build::Image full = pictureImage(pal, tiles), img;
+    img.width = 16 * kTile;
+    img.height = 16 * kTile;
+    img.rgba.assign(static_cast<std::size_t>(img.width * img.height * 4), 0);
+    for (int t = 0; t < 256; ++t) {
+        int from = t < 160 ? t : t < 208 ? t - 160 + anim.patterns[0].base : t - 208 + anim.patterns[1].base;
+        from = ((from % 160) + 160) % 160;
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x) {
+                const std::uint8_t* src = full.at((from % 16) * kTile + x, (from / 16) * kTile + y);
+                std::uint8_t* dst = &img.rgba[(static_cast<std::size_t>((t / 16) * kTile + y) * static_cast<std::size_t>(img.width) +
+                                               static_cast<std::size_t>((t % 16) * kTile + x)) * 4];
+                std::copy(src, src + 4, dst);
+            }
+    }
+    return img;
+}
+
 OJ tiledTileset(int firstGid, const std::string& name, const std::string& image, int w, int h) {
     return OJ{{"firstgid", firstGid}, {"name", name}, {"image", image}, {"imagewidth", w}, {"imageheight", h},
               {"tilewidth", kTile}, {"tileheight", kTile}, {"tilecount", (w / kTile) * (h / kTile)}, {"columns", w / kTile},
@@ -99,8 +120,8 @@ OJ tiledMap(const GameMap& mp, int tileset) {
                         {"visible", true}, {"draworder", "topdown"}, {"objects", npcs}});
     layers.push_back(OJ{{"type", "objectgroup"}, {"id", 5}, {"name", "doors"}, {"x", 0}, {"y", 0}, {"opacity", 1},
                         {"visible", true}, {"draworder", "topdown"}, {"objects", doors}});
-    OJ tilesets = OJ::array({tiledTileset(1, "tileset " + std::to_string(tileset), "../pictures/tileset-" + std::to_string(tileset) + ".png",
-                                          Picture::kWidth, Picture::kHeight),
+    OJ tilesets = OJ::array({tiledTileset(1, "tileset " + std::to_string(tileset), "tileset-" + std::to_string(tileset) + ".png",
+                                          16 * kTile, 16 * kTile),
                              tiledTileset(kWallsFirstGid, "walls", "walls.png", 16 * kTile, 16 * kTile),
                              tiledTileset(kFoesFirstGid, "foes", "foes.png", 16 * kTile, 16 * kTile)});
     return OJ{{"type", "map"},          {"version", "1.10"},     {"tiledversion", "1.10.2"}, {"orientation", "orthogonal"},
@@ -257,6 +278,11 @@ void writeWorld(const Model& m, const WriteOptions& o, const Names& n, ProjectFi
         maps.push_back(placeholderMap(p, 0));  // a game needs a map; the game file has none that can be read
         tiled = true;
     }
+    // Each map's tileset as Tiled shows it.
+    for (std::size_t k = 0; k < g.tilesets.size() && tiled; ++k)
+        p.images["maps/tileset-" + std::to_string(k) + ".png"] =
+            tiledTilesImage(g.masterPalette, g.tilesets[k], k < g.tileAnimations.size() ? g.tileAnimations[k] : TileAnimation{});
+    if (tiled && g.tilesets.empty()) p.images["maps/tileset-0.png"] = tiledTilesImage(g.masterPalette, defaultTileset(), TileAnimation{});
     if (tiled) {
         p.images["maps/walls.png"] = markerTiles(true);
         p.images["maps/foes.png"] = markerTiles(false);
