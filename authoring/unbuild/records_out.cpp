@@ -7,11 +7,6 @@ namespace {
 
 using namespace qx::authoring;
 
-// A number the builder takes in lo..hi, written only when it is not the default.
-void put(OJ& t, const char* key, int v, int lo, int hi, int def = 0) {
-    if (v != def && v >= lo && v <= hi) t[key] = v;
-}
-
 // A reference stored as number + 1 (0 none).
 void putRef(OJ& t, const char* key, const Names& n, Part p, int plusOne) {
     if (plusOne > 0) t[key] = n.ref(p, plusOne - 1);

@@ -14,10 +14,6 @@ constexpr int kWallsFirstGid = 257, kFoesFirstGid = 513;
 
 std::string twoDigits(int n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
 
-void put(OJ& t, const char* key, int v, int lo, int hi, int def = 0) {
-    if (v != def && v >= lo && v <= hi) t[key] = v;
-}
-
 // Pictures for the Tiled tilesets of the walls and foe layers: tile b shows wall bits b, tile k foe set k + 1.
 build::Image markerTiles(bool walls) {
     build::Image img;

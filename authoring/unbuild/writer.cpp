@@ -13,10 +13,6 @@ build::Image fontImage(const Font& f);
 
 namespace {
 
-void put(OJ& t, const char* key, int v, int lo, int hi, int def = 0) {
-    if (v != def && v >= lo && v <= hi) t[key] = v;
-}
-
 void writeGeneral(const Model& m, const WriteOptions& o, const Names& n, ProjectFiles& p) {
     const GeneralSettings& g = m.game.general;
     OJ t = OJ::object();

@@ -59,6 +59,11 @@ void findPrimaryPalettes(const Model& m, ProjectFiles& p);
 // A colour of the master palette (6-bit components) as 8-bit red, green, blue.
 std::array<std::uint8_t, 3> rgbOf(const authoring::MasterPalette& pal, int entry);
 
+// A number the builder takes in lo..hi, written only when it is not the default.
+inline void put(OJ& t, const char* key, int v, int lo, int hi, int def = 0) {
+    if (v != def && v >= lo && v <= hi) t[key] = v;
+}
+
 // One value as TOML writes it inline ("x", 3, [1, 2], { a = 1 }).
 std::string inlineValue(const OJ& v);
 // TOML text of a manifest tree: top-level values, then tables, then lists of tables.

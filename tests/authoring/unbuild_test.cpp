@@ -64,6 +64,14 @@ void expectSameLumps(const Bytes& original, const Bytes& rebuilt) {
     }
 }
 
+// The project builds and gives back the very same game file, as the report says.
+void expectSameGame(const Bytes& game, const RoundTrip& r) {
+    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
+    expectSameLumps(game, r.rebuilt);
+    EXPECT_TRUE(r.report.identical) << r.report.text();
+    EXPECT_TRUE(r.rebuilt == game) << "the same lumps, but not the same file";
+}
+
 bool kept(const Report& r, const std::string& lump) {
     return std::any_of(r.kept.begin(), r.kept.end(), [&](const auto& k) { return k.first == lump; });
 }
@@ -72,10 +80,7 @@ TEST(Unbuild, TheDemoRoundTripsWithItsMapsAndPicturesReadable) {
     TempDir dir;
     const Bytes demo = fileBytes(QX_BINARY_DIR "/demo.rpg");
     RoundTrip r = roundTrip(demo, dir);
-    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
-    expectSameLumps(demo, r.rebuilt);
-    EXPECT_TRUE(r.report.identical) << r.report.text();
-    EXPECT_TRUE(r.rebuilt == demo) << "the same lumps, but not the same file";
+    expectSameGame(demo, r);
     for (const char* lump : {"DEMO.T00", "DEMO.P00", "DEMO.E00", "DEMO.L00", "DEMO.N00", "DEMO.D00", "DEMO.TIL", "DEMO.MXS",
                              "DEMO.MAS", "DEMO.DT0", "DEMO.ITM", "DEMO.SAY", "DEMO.SHO"})
         EXPECT_FALSE(kept(r.report, lump)) << lump << " should come back from its readable form\n" << r.report.text();
@@ -206,10 +211,7 @@ TEST_P(UnbuildGames, RoundTripsLumpByLump) {
     const Bytes game = gameBytes(g);
     TempDir dir;
     RoundTrip r = roundTrip(game, dir);
-    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
-    expectSameLumps(game, r.rebuilt);
-    EXPECT_TRUE(r.report.identical) << r.report.text();
-    EXPECT_TRUE(r.rebuilt == game);
+    expectSameGame(game, r);
     std::vector<std::string> kept;
     for (const auto& k : r.report.kept) kept.push_back(k.first);
     EXPECT_EQ(kept, GetParam().kept) << r.report.text();
@@ -229,9 +231,7 @@ TEST(Unbuild, UnknownLumpsAndUnusedBytesAreKeptAndPackedBack) {
     const Bytes game = gameBytes(g);
     TempDir dir;
     RoundTrip r = roundTrip(game, dir);
-    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
-    expectSameLumps(game, r.rebuilt);
-    EXPECT_TRUE(r.report.identical) << r.report.text();
+    expectSameGame(game, r);
     for (const char* lump : {"TEST.GEN", "TEST.SAY", "NOTES.TXT", "TEST.XYZ"}) EXPECT_TRUE(kept(r.report, lump)) << lump;
     EXPECT_FALSE(kept(r.report, "TEST.T00"));
     EXPECT_TRUE(fs::exists(dir.file("project/lumps/NOTES.TXT")));
@@ -249,8 +249,7 @@ TEST(Unbuild, AMapTheBuilderRefusesIsKeptAndTheOthersStayReadable) {
     const Bytes game = gameBytes(g);
     TempDir dir;
     RoundTrip r = roundTrip(game, dir);
-    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
-    EXPECT_TRUE(r.rebuilt == game) << r.report.text();
+    expectSameGame(game, r);
     EXPECT_NE(r.report.text().find("map 1: the readable form does not build"), std::string::npos) << r.report.text();
     for (const char* lump : {"TEST.T01", "TEST.D01", "TEST.MN"}) EXPECT_TRUE(kept(r.report, lump)) << lump;
     EXPECT_FALSE(kept(r.report, "TEST.T00"));
