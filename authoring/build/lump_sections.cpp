@@ -1,5 +1,5 @@
 // [[lumps]]: lumps packed into the game file exactly as they are in a file of the project, in place of
-// the lump the builder would make of that name (or added after the others).
+// the lump the builder would make of that name (or added after the others), and lumps left out.
 #include <fstream>
 #include <iterator>
 
@@ -10,13 +10,19 @@ namespace qx::build {
 void readLumps(BuildContext& c, FieldReader& top) {
     forEachEntry(c, top, "lumps", 100000, [&](FieldReader& r, int) {
         std::string name = r.text("name", 12);
+        const bool omit = r.boolean("omit", false);
         auto file = r.optText("file");
         if (name.empty()) r.error("name", "missing (the lump's name, or \".EXT\" for the archinym's own EXT)");
-        if (!file) r.error("file", "missing (the file holding the lump's bytes)");
-        if (name.empty() || !file) return;
+        if (!file && !omit) r.error("file", "missing (the file holding the lump's bytes)");
+        if (file && omit) r.error("omit", "a lump left out has no file");
+        if (name.empty() || !file == !omit) return;
         const std::string full = name[0] == '.' ? c.game.archinym + name : name;
         if (std::string why = authoring::lumpNameProblem(full); !why.empty()) {
             r.error("name", "\"" + full + "\": " + why);
+            return;
+        }
+        if (omit) {
+            c.game.omittedLumps.push_back(name);
             return;
         }
         std::ifstream in(c.fullPath(*file), std::ios::binary);

@@ -168,6 +168,10 @@ Archive GameFile::build(Errors& errors) const {
     if (!scripts.empty()) a.add(base + ".VKP", encodeScriptLump(scripts, errors), errors);
     if (browse) a.add("BROWSE.TXT", encodeBrowseInfo(*browse, errors), errors);
     for (const auto& [name, data] : extraLumps) a.add(!name.empty() && name[0] == '.' ? base + name : name, data, errors);
+    for (const std::string& name : omittedLumps) {
+        const std::string full = upperCase(!name.empty() && name[0] == '.' ? base + name : name);
+        std::erase_if(a.entries, [&](const ArchiveEntry& e) { return e.name == full; });
+    }
     return a;
 }
 

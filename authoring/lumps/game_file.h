@@ -49,6 +49,8 @@ struct GameFile {
     // Further lumps as (name, bytes); a name starting with "." gets the archinym in front.
     // They are added last and replace a generated lump of the same name.
     std::vector<std::pair<std::string, Bytes>> extraLumps;
+    // Lumps left out of the built game (a name starting with "." gets the archinym in front).
+    std::vector<std::string> omittedLumps;
 
     // Appends a map and returns its number.
     int addMap(GameMap m);

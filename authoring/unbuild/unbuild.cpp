@@ -225,6 +225,9 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
                                               " bytes, rebuilt " + std::to_string(again->data.size()) + ")";
                 more = true;
             }
+            // Lumps the builder adds of its own (defaults) are left out.
+            for (const ArchiveEntry& e : last.rebuilt.entries)
+                if (!m.lump(e.name) && o.omitted.insert(e.name).second) more = true;
             if (!more) break;
         }
         why = reasons;
@@ -242,6 +245,11 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
     if (!o.spriteFiles) r.notes.push_back("sprite pictures are named by record (their PNG files in sprites/ are for viewing)");
     for (Part p : o.placeholders)
         if (!base.placeholders.count(p)) r.notes.push_back(partName(p) + ": the readable form does not build; the list keeps only its numbering");
+    if (!o.omitted.empty()) {
+        std::string names;
+        for (const std::string& n : o.omitted) names += (names.empty() ? "" : ", ") + n;
+        r.notes.push_back("left out of the rebuilt game, which the builder would add but the game does not have: " + names);
+    }
     for (int k : o.placeholderMaps) r.notes.push_back("map " + std::to_string(k) + ": the readable form does not build; its lumps are kept");
 
     // The result.

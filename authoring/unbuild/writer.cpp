@@ -97,6 +97,10 @@ void writeKept(const Model& m, const WriteOptions& o, ProjectFiles& p) {
         std::string name = upper.compare(0, prefix.size(), prefix) == 0 && m.archinymUsable ? upper.substr(m.archinym.size()) : upper;
         list.push_back(OJ{{"name", name}, {"file", file}});
     }
+    for (const std::string& upper : o.omitted) {
+        std::string name = upper.compare(0, prefix.size(), prefix) == 0 && m.archinymUsable ? upper.substr(m.archinym.size()) : upper;
+        list.push_back(OJ{{"name", name}, {"omit", true}});
+    }
     if (!list.empty()) p.manifest["lumps"] = list;
 }
 

@@ -20,6 +20,7 @@ struct WriteOptions {
     std::set<int> placeholderMaps;       // single maps written as placeholders
     bool spriteFiles = true;             // pictures of heroes, NPCs, ... named as PNG files (else by record)
     std::set<std::string> kept;          // lumps (upper-case names) packed as they are
+    std::set<std::string> omitted;       // lumps the builder would write that the game does not have
 };
 
 struct ProjectFiles {

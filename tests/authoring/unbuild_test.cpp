@@ -261,22 +261,22 @@ TEST(Unbuild, ATruncatedGameUnbuildsAsFarAsItIsReadable) {
     TempDir dir;
     RoundTrip r = roundTrip(cut, dir);
     EXPECT_FALSE(r.report.complete);
-    EXPECT_FALSE(r.report.identical);
     EXPECT_NE(r.report.text().find("damaged at byte"), std::string::npos) << r.report.text();
     ASSERT_TRUE(r.messages.empty()) << r.messages.front();
-    expectSameLumps(cut, r.rebuilt);  // every lump before the cut comes back
+    // Every lump before the cut comes back, and only those.
+    expectSameLumps(cut, r.rebuilt);
+    EXPECT_EQ(authoring::readArchive(r.rebuilt).entries.size(), authoring::readArchive(cut).entries.size());
+    EXPECT_TRUE(r.report.identical) << r.report.text();
 }
 
-TEST(Unbuild, AMissingLumpIsReportedAndTheRestComesBack) {
+TEST(Unbuild, AMissingLumpStaysMissing) {
     GameFile g = qx::test::defaultGame();
     TempDir dir;
     qx::test::writeGame(g, dir.file("game.rpg"), {".DT0"});
     const Bytes game = fileBytes(dir.file("game.rpg"));
     RoundTrip r = roundTrip(game, dir);
-    ASSERT_TRUE(r.messages.empty()) << r.messages.front();
-    expectSameLumps(game, r.rebuilt);
-    EXPECT_FALSE(r.report.identical);
-    EXPECT_NE(r.report.text().find("that the game lacks (the builder's defaults): TEST.DT0"), std::string::npos) << r.report.text();
+    expectSameGame(game, r);  // the builder's default heroes are left out
+    EXPECT_NE(r.report.text().find("does not have: TEST.DT0"), std::string::npos) << r.report.text();
 }
 
 TEST(Unbuild, NothingIsWrittenOutsideTheDirectory) {
