@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/mapping.h"
+
 namespace qx {
 
 // A keyboard or joystick event as the backend delivers it. Keys are PC set-1 scan codes.
+// Comfort events are the player's own (fast-forward, pause, ...) and never reach the game.
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, JoyAxis, JoyButton, JoyOff };
+    enum class Kind { KeyDown, KeyUp, JoyAxis, JoyButton, JoyOff, Comfort };
     Kind kind = Kind::KeyDown;
-    int code = 0;      // scan code (keys); joystick number 0 or 1 (joystick events)
-    int a = 0, b = 0;  // JoyAxis: x, y readings (-1 = axis does not answer); JoyButton: button 1 or 2, state 1 pressed / 0 released
+    int code = 0;      // scan code (keys); joystick number 0 or 1 (joystick events); the Comfort action
+    int a = 0, b = 0;  // JoyAxis: x, y readings (-1 = axis does not answer); JoyButton: button 1 or 2, state 1 pressed / 0 released; Comfort: 1 down, 0 up
 };
 
 // One joystick as the game port would read it: axis readings rise with the stick (-1 = no answer),
@@ -38,7 +41,11 @@ struct DisplayOptions {
     int scale = 3;            // whole-number scale of the 320 x 200 picture
     bool aspect43 = false;    // show the original screen's 4:3 picture (pixels 1.2 times as tall as wide)
     bool fullscreen = false;
+    bool smooth = false;      // smooth scaling instead of sharp pixels
     std::string title = "QUENDRIX";
+    bool audio = true;        // false: no sound device is opened
+    int volume = 100;         // the sound device's level in per cent (files written keep the full level)
+    InputMapping input = defaultInputMapping();
 };
 
 class Backend {
@@ -74,6 +81,12 @@ public:
     // Why writing the WAV file failed ("PATH: reason"), or empty while every write went in.
     virtual std::string audioOutError() { return {}; }
     virtual int audioSampleRate() const = 0;
+
+    // A line of the player's own state (frame rate, fast-forward, pause) shown over the picture in a
+    // corner of the window; empty shows nothing. The game's pages are not touched.
+    virtual void setStatusLine(const std::string& text) { (void)text; }
+    // Holds the sound device while the run is paused (the music then stands where it was).
+    virtual void pauseAudio(bool paused) { (void)paused; }
 };
 
 constexpr int kAudioSampleRate = 44100;

@@ -318,6 +318,7 @@ void feedInputEvent(Platform& pf, const InputEvent& e, bool replayed) {
             writeRecordLine(*h, frameText(pf) + (down ? " down " : " up ") + keyText(e.code));
         return;
     }
+    case InputEvent::Kind::Comfort: applyComfort(pf, e); return;
     case InputEvent::Kind::JoyAxis:
     case InputEvent::Kind::JoyButton:
     case InputEvent::Kind::JoyOff: {
@@ -344,7 +345,17 @@ void feedInputEvent(Platform& pf, const InputEvent& e, bool replayed) {
 void pumpBackendEvents(Platform& pf) {
     if (pf.backend == nullptr) return;
     if (Harness* h = pf.harness.get()) {
+        // The player's own actions act at once; the game's keys wait for the next frame.
+        const std::size_t from = h->pending.size();
         pf.backend->pollEvents(h->pending);
+        for (std::size_t i = from; i < h->pending.size();) {
+            if (h->pending[i].kind != InputEvent::Kind::Comfort) {
+                ++i;
+                continue;
+            }
+            applyComfort(pf, h->pending[i]);
+            h->pending.erase(h->pending.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     } else {
         std::vector<InputEvent> now;
         pf.backend->pollEvents(now);
@@ -403,6 +414,7 @@ void endFrame(Platform& pf) {
         }
         if (h->frameLimit >= 0 && frame >= h->frameLimit) requestCleanExit(pf);
     }
+    paceFrameEnd(pf);
     pf.timer.frame = frame + 1;
     if (h == nullptr) return;
     feedDueEvents(pf, *h);

@@ -52,7 +52,10 @@ constexpr OptionSpec kOptions[] = {
     {"audio-out", Arg::Text},      {"opl", Arg::Text},         {"scale", Arg::Scale},
     {"aspect", Arg::None},         {"fullscreen", Arg::None},  {"save-dir", Arg::Text},
     {"new-game", Arg::None},       {"load-slot", Arg::Number}, {"start-map", Arg::Number},
-    {"start-pos", Arg::Pair},      {"battle", Arg::Number},
+    {"start-pos", Arg::Pair},      {"battle", Arg::Number},    {"settings", Arg::Text},
+    {"windowed", Arg::None},       {"smooth", Arg::None},      {"sharp", Arg::None},
+    {"no-audio", Arg::None},       {"volume", Arg::Number},    {"show-fps", Arg::None},
+    {"verbose", Arg::None},        {"no-aspect", Arg::None},
 };
 
 // The game's own numbers (maps, tiles, formations) are 16-bit words.
@@ -71,6 +74,12 @@ bool applyOption(const std::string& name, const std::string& value, RunOptions& 
     else if (name == "headless") o.headless = true;
     else if (name == "aspect") o.display.aspect43 = true;
     else if (name == "fullscreen") o.display.fullscreen = true;
+    else if (name == "windowed") o.display.fullscreen = false;
+    else if (name == "no-aspect") o.display.aspect43 = false;
+    else if (name == "smooth" || name == "sharp") o.display.smooth = name == "smooth";
+    else if (name == "no-audio") o.display.audio = false;
+    else if (name == "show-fps") o.showFrameRate = true;
+    else if (name == "verbose") o.verbose = true;
     else if (name == "seed") {
         if (!parseSeed(value, o.seed)) return badValue("needs a decimal integer");
         o.seedGiven = true;
@@ -78,6 +87,9 @@ bool applyOption(const std::string& name, const std::string& value, RunOptions& 
         if (!parseInteger(value, 0, std::numeric_limits<std::int64_t>::max() / 2, n))
             return badValue("needs a frame number 0 or more");
         o.frames = n;
+    } else if (name == "volume") {
+        if (!parseInteger(value, 0, 100, n)) return badValue("needs a level in per cent, 0 to 100");
+        o.display.volume = static_cast<int>(n);
     } else if (name == "new-game") {
         o.newGame = true;
     } else if (name == "load-slot") {
@@ -107,6 +119,7 @@ bool applyOption(const std::string& name, const std::string& value, RunOptions& 
         else if (name == "dump-frames") o.dumpFramesDir = value;
         else if (name == "audio-out") o.audioOut = value;
         else if (name == "opl") o.opl = value;
+        else if (name == "settings") o.settingsFile = value;
     }
     return true;
 }
@@ -186,8 +199,18 @@ std::string runOptionsHelp() {
            "  --audio-out FILE      write the music as heard to FILE (16-bit stereo WAV)\n"
            "  --opl NAME            the emulated FM chip: emu (default, a YM3812 model), nuked, temu, woody\n"
            "  --scale N             window scale, a whole number 1 to 16 (default 3)\n"
-           "  --aspect              show the 4:3 picture of the original screen\n"
+           "  --aspect, --no-aspect the 4:3 picture of the original screen, or square pixels (the default)\n"
            "  --fullscreen          start in fullscreen (Alt+Enter toggles)\n"
+           "  --windowed            start in a window, whatever the settings say\n"
+           "  --smooth, --sharp     smooth scaling, or sharp pixels (the default)\n"
+           "  --no-audio            open no sound device\n"
+           "  --volume N            the sound's output level in per cent, 0 to 100 (over the game's own levels)\n"
+           "  --show-fps            frames per second in the window's corner (Alt+R toggles)\n"
+           "  --settings FILE       read the settings from FILE instead of\n"
+           "                        $XDG_CONFIG_HOME/quendrix/settings.toml (~/.config/quendrix/settings.toml);\n"
+           "                        the options above override them for one run; headless runs read\n"
+           "                        settings only from --settings FILE and never write them\n"
+           "  --verbose             say on standard error what the player loads\n"
            "\nFor game authors (in place of the title screen):\n"
            "  --new-game            start a new game at once\n"
            "  --load-slot N         load save slot N (0 to 3, or 4, the quick slot of F2) at once\n"

@@ -24,7 +24,10 @@ struct RunOptions {
     std::string dumpFramesDir;  // --dump-frames DIR
     std::string audioOut;       // --audio-out FILE
     std::string opl;            // --opl NAME (empty: the default chip)
-    DisplayOptions display;     // --scale N, --aspect, --fullscreen
+    DisplayOptions display;     // --scale N, --aspect, --fullscreen, --windowed, --smooth, --sharp, --no-audio, --volume N
+    std::string settingsFile;   // --settings FILE (empty: the user's own, and none when headless)
+    bool showFrameRate = false; // --show-fps
+    bool verbose = false;       // --verbose
     // For authors: where play starts instead of the title screen (-1: not given).
     bool newGame = false;       // --new-game
     int loadSlot = -1;          // --load-slot N (0..4)

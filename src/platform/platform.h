@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/music.h"
+#include "platform/pacing.h"
 #include "platform/text.h"
 #include "platform/timing.h"
 #include "platform/video.h"
@@ -28,6 +29,8 @@ struct Platform {
     RecordBinding record;
     std::shared_ptr<MusicPlayer> music;
     std::shared_ptr<Harness> harness;
+    Pacing pacing;   // fast-forward, pause, frame-rate display (window runs)
+    bool verbose = false;  // --verbose: what the player loads is said on the terminal
     std::function<void()> recalibrateJoystick;  // set by the shell
     bool exiting = false;  // an ExitRequest has been thrown: the waits no longer throw
 };

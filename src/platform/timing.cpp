@@ -26,7 +26,8 @@ void startFrameTimer(Platform& pf, Word* flag, int units) {
     if (flag != nullptr) flag[0] = 0;
     const std::uint64_t now = pf.backend != nullptr ? pf.backend->nowMicros() : 0;
     const std::uint64_t length = static_cast<std::uint64_t>(units > 0 ? units : 0) * kTimerUnitMicros;
-    t.deadline = now + length;
+    // Fast-forward shortens the wait on the wall clock only; the game clock moves by the whole length.
+    t.deadline = now + (pf.backend != nullptr && !pf.backend->simulated() ? length / static_cast<std::uint64_t>(pacingSpeed(pf.pacing)) : length);
     t.clockDeadline = t.clock + length;
     t.running = true;
 }
@@ -47,6 +48,8 @@ void waitRefresh(Platform& pf) {
     const std::uint64_t now = pf.backend->nowMicros();
     if (pf.backend->simulated()) {
         pf.backend->sleepUntilMicros(now + kRefreshMicros);
+    } else if (const int speed = pacingSpeed(pf.pacing); speed > 1) {
+        pf.backend->sleepUntilMicros(now + kRefreshMicros / static_cast<std::uint64_t>(speed));
     } else {
         // The next start of a display refresh at 70 per second.
         const std::uint64_t k = now * 70 / 1000000 + 1;

@@ -1,4 +1,5 @@
 // quendrix: the game player.
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -6,6 +7,8 @@
 
 #include "platform/harness.h"
 #include "platform/options.h"
+#include "platform/platform.h"
+#include "platform/settings.h"
 #include "platform/signals.h"
 #include "platform/safe_files.h"
 #include "core/game.h"
@@ -30,6 +33,46 @@ void printUsage(std::ostream& out) {
            "and tests: the input file format, frames (78 ms each), screenshots and exit statuses.\n";
 }
 
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+// The settings a run starts from: --settings FILE, else (in a window) the user's own file. What
+// cannot be used is said and left out; the player starts all the same.
+struct LoadedSettings {
+    qx::Settings settings;
+    std::string path;
+    bool exists = false, clean = true;
+};
+LoadedSettings loadSettings(const qx::RunOptions& first) {
+    LoadedSettings l;
+    l.path = !first.settingsFile.empty() ? first.settingsFile
+             : first.headless            ? std::string()
+                                         : qx::defaultSettingsPath(environment("XDG_CONFIG_HOME"), environment("HOME"));
+    if (l.path.empty()) return l;
+    std::vector<std::string> notes;
+    l.clean = qx::readSettings(l.path, l.settings, l.exists, notes);
+    for (const std::string& n : notes) std::cerr << "quendrix: " << n << '\n';
+    if (first.verbose && l.exists) std::cerr << "quendrix: settings read from " << l.path << '\n';
+    return l;
+}
+
+// A window run keeps the settings: a missing file is made with the defaults, and a switch to or
+// from fullscreen is written back (a file with entries that could not be read is left alone).
+void keepSettings(LoadedSettings& l, const qx::Platform& pf, bool verbose) {
+    if (l.path.empty() || !l.clean) return;
+    const bool changed = pf.pacing.fullscreenChanged && pf.pacing.fullscreen != l.settings.fullscreen;
+    if (l.exists && !changed) return;
+    if (changed) l.settings.fullscreen = pf.pacing.fullscreen;
+    std::string error;
+    if (!qx::writeSettings(l.path, l.settings, error))
+        std::cerr << "quendrix: cannot write the settings to " << l.path << ": " << error << '\n';
+    else if (verbose)
+        std::cerr << "quendrix: settings written to " << l.path << '\n';
+    l.exists = true;
+}
+
 std::string joinArguments(const std::vector<std::string>& rest) {
     std::string line;
     for (const std::string& a : rest) line += (line.empty() ? "" : " ") + a;
@@ -46,6 +89,14 @@ int main(int argc, char** argv) {
     if (!qx::parseRunOptions(args, options, rest, error)) {
         std::cerr << "quendrix: " << error << "\nTry 'quendrix --help' for more information.\n";
         return 2;
+    }
+    // The settings first, then the command line over them.
+    LoadedSettings settings;
+    if (!options.help && !options.version) {
+        settings = loadSettings(options);
+        options = qx::RunOptions{};
+        qx::optionsFromSettings(settings.settings, options);
+        qx::parseRunOptions(args, options, rest, error);
     }
     if (options.help) {
         printUsage(std::cout);
@@ -74,6 +125,10 @@ int main(int argc, char** argv) {
 
     auto game = std::make_unique<qx::Game>();
     game->pf.backend = backend.get();
+    game->pf.verbose = options.verbose;
+    game->pf.pacing.showFrameRate = options.showFrameRate;
+    game->pf.pacing.fullscreen = options.display.fullscreen;
+    if (!options.headless) keepSettings(settings, game->pf, options.verbose);
     if (!qx::setUpHarness(game->pf, options, error)) {
         std::cerr << "quendrix: " << error << '\n';
         return 2;
@@ -98,5 +153,6 @@ int main(int argc, char** argv) {
     int status = qx::runPlayer(*game, start);
     // An output of the run that could not be written whole fails the run, however it ended.
     if (!qx::finishHarness(game->pf) && status == 0) status = 1;
+    if (!options.headless) keepSettings(settings, game->pf, options.verbose);
     return status;
 }

@@ -147,7 +147,9 @@ TEST(RuntimeSdlBackend, TheFullscreenCombinationStaysOutOfTheGame) {
         std::vector<InputEvent> events;
         backend->pollEvents(events);
         std::string seen;
-        for (const InputEvent& e : events) seen += (e.kind == InputEvent::Kind::KeyDown ? "+" : "-") + std::to_string(e.code);
+        for (const InputEvent& e : events)
+            if (e.kind == InputEvent::Kind::KeyDown || e.kind == InputEvent::Kind::KeyUp)
+                seen += (e.kind == InputEvent::Kind::KeyDown ? "+" : "-") + std::to_string(e.code);
         EXPECT_EQ(seen, c.seen) << c.name;
     }
 }
@@ -219,7 +221,9 @@ TEST(RuntimeSdlBackend, StickReadingsRiseAndNeverReadZero) {
     SDL_Joystick* stick = SDL_JoystickOpen(device);
     ASSERT_NE(stick, nullptr) << SDL_GetError();
     std::string error;
-    std::unique_ptr<Backend> backend = makeSdlBackend(DisplayOptions{}, error);
+    DisplayOptions options;
+    options.input.gamepads = false;  // a gamepad is read as a joystick only when it gives no keys
+    std::unique_ptr<Backend> backend = makeSdlBackend(options, error);
     ASSERT_NE(backend, nullptr) << error;
     std::vector<InputEvent> events;
     backend->pollEvents(events);

@@ -101,14 +101,17 @@ RunResult runAndSignal(const std::vector<std::string>& args, const std::string& 
     for (std::string& a : argStore) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    // The child's environment: ours, with TEMP replaced when asked.
+    // The child's environment: ours, with TEMP replaced when asked, and the settings of a window
+    // run kept in the test's own directory (never the user's).
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         if (!tempEnv.empty() && entry.rfind("TEMP=", 0) == 0) continue;
+        if (entry.rfind("XDG_CONFIG_HOME=", 0) == 0) continue;
         envStore.push_back(entry);
     }
     if (!tempEnv.empty()) envStore.push_back("TEMP=" + tempEnv);
+    envStore.push_back("XDG_CONFIG_HOME=" + (tempEnv.empty() ? std::string("/nonexistent") : tempEnv) + "/config");
     std::vector<char*> envp;
     for (std::string& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +15,8 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_mapping.h"
+#include "platform/sdl/sdl_status.h"
 #include "platform/wav.h"
 
 namespace qx {
@@ -61,6 +64,7 @@ public:
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, options_.smooth ? "linear" : "nearest");
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
         if (texture_ == nullptr) {
             error = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -68,11 +72,16 @@ public:
         }
         SDL_StopTextInput();
         clock_gettime(CLOCK_MONOTONIC, &start_);
+        std::vector<std::string> notes;
+        mapping_ = resolveMapping(options_.input, notes);
+        for (const std::string& n : notes) std::fprintf(stderr, "quendrix: %s\n", n.c_str());
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
             joystickUp_ = true;
-            for (int i = 0; i < SDL_NumJoysticks() && i < 2; ++i) joysticks_[static_cast<std::size_t>(i)] = SDL_JoystickOpen(i);
+            // A gamepad gives keys; only other sticks are read as the game port's joysticks.
+            if (mapping_.gamepads && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersUp_ = true;
+            for (int i = 0; i < SDL_NumJoysticks(); ++i) joystickAdded(i);
         }
-        openAudio();
+        if (options_.audio) openAudio();
         redraw();
         return true;
     }
@@ -82,6 +91,8 @@ public:
         closeWav(wav_);
         for (SDL_Joystick* j : joysticks_)
             if (j != nullptr) SDL_JoystickClose(j);
+        for (SDL_GameController* c : controllers_)
+            if (c != nullptr) SDL_GameControllerClose(c);
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -164,6 +175,17 @@ public:
             case SDL_JOYDEVICEREMOVED:
                 joystickRemoved(ev.jdevice.which);
                 break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                controllerRemoved(ev.cdevice.which);
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                padButton(mapping_, pad_, ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN, out);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                    padStick(mapping_, pad_, ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1, ev.caxis.value, out);
+                break;
             default:
                 break;
             }
@@ -214,6 +236,15 @@ public:
         return e;
     }
 
+    void setStatusLine(const std::string& text) override {
+        status_ = text;
+        redraw();
+    }
+
+    void pauseAudio(bool paused) override {
+        if (audio_ != 0) SDL_PauseAudioDevice(audio_, paused ? 1 : 0);
+    }
+
 private:
     int pictureHeight() const { return options_.aspect43 ? kAspectHeight : kHeight; }
 
@@ -229,6 +260,7 @@ private:
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        drawStatusLine(renderer_, status_, w, h);
         SDL_RenderPresent(renderer_);
     }
 
@@ -243,10 +275,33 @@ private:
     // also a game key (a cancel key), so its press is withheld until it is known not to start the
     // combination: another key goes down (Alt is delivered first) or Alt is released alone (a
     // press and release at once).
+    //
+    // The player's actions sit on keys the game never gets: Alt and a key (Alt is withheld from the
+    // game as for Alt + Enter), or a key the settings gave an action.
     void keyEvent(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out) {
         if (k.repeat != 0) return;
         const bool down = k.type == SDL_KEYDOWN;
-        const int code = k.keysym.scancode == SDL_SCANCODE_PAUSE ? 0 : scanCodeFromSdl(k.keysym.scancode);
+        const auto sc = static_cast<std::size_t>(k.keysym.scancode);
+        if (sc >= mapping_.keys.size()) return;
+        auto comfort = [&](Comfort c, bool d) { out.push_back({InputEvent::Kind::Comfort, static_cast<int>(c), d ? 1 : 0, 0}); };
+        if (!down && altHeldAction_[sc] != Comfort::None) {
+            comfort(altHeldAction_[sc], false);
+            altHeldAction_[sc] = Comfort::None;
+            return;
+        }
+        if (down && alt_ != AltKey::Up && mapping_.altKeys[sc] != Comfort::None) {
+            altHeldAction_[sc] = mapping_.altKeys[sc];
+            comfort(altHeldAction_[sc], true);
+            if (alt_ == AltKey::Withheld) alt_ = AltKey::Combination;
+            return;
+        }
+        const Target& target = mapping_.keys[sc];
+        if (target.comfort != Comfort::None) {
+            comfort(target.comfort, down);
+            return;
+        }
+        const bool pauseKey = k.keysym.scancode == SDL_SCANCODE_PAUSE && !mapping_.pauseKeyMapped;
+        const int code = pauseKey ? 0 : target.scanCode;
         auto emit = [&](bool d, int c) { out.push_back({d ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, c, 0, 0}); };
         if (code == kAlt) {
             if (down) {
@@ -259,7 +314,7 @@ private:
             return;
         }
         if (code == kEnter && down && alt_ != AltKey::Up) {
-            toggleFullscreen();
+            toggleFullscreen(out);
             // The game keeps its Alt if it already saw it; it never sees this Enter.
             if (alt_ == AltKey::Withheld) alt_ = AltKey::Combination;
             enterSwallowed_ = true;
@@ -273,7 +328,7 @@ private:
             emit(true, kAlt);
             alt_ = AltKey::Delivered;
         }
-        if (k.keysym.scancode == SDL_SCANCODE_PAUSE) {
+        if (pauseKey) {
             // The Pause key's byte sequence holds the presses and releases of Ctrl and Num Lock.
             if (down)
                 for (auto [c, d] : {std::pair{kCtrl, true}, {kNumLock, true}, {kCtrl, false}, {kNumLock, false}}) emit(d, c);
@@ -282,19 +337,42 @@ private:
         if (code != 0) emit(down, code);
     }
 
-    void toggleFullscreen() {
+    // The new choice is reported, so that the settings can keep it.
+    void toggleFullscreen(std::vector<InputEvent>& out) {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        out.push_back({InputEvent::Kind::Comfort, static_cast<int>(Comfort::Fullscreen), full ? 0 : 1, 0});
         redraw();
     }
 
     void joystickAdded(int deviceIndex) {
+        if (controllersUp_ && SDL_IsGameController(deviceIndex)) {
+            controllerAdded(deviceIndex);
+            return;
+        }
         for (SDL_Joystick*& j : joysticks_) {
             if (j != nullptr && SDL_JoystickGetDeviceInstanceID(deviceIndex) == SDL_JoystickInstanceID(j)) return;
         }
         for (SDL_Joystick*& j : joysticks_) {
             if (j == nullptr) {
                 j = SDL_JoystickOpen(deviceIndex);
+                return;
+            }
+        }
+    }
+
+    void controllerAdded(int deviceIndex) {
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+        for (SDL_GameController* c : controllers_)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
+        if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) controllers_.push_back(c);
+    }
+
+    void controllerRemoved(SDL_JoystickID id) {
+        for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+                SDL_GameControllerClose(*it);
+                controllers_.erase(it);
                 return;
             }
         }
@@ -338,6 +416,9 @@ private:
         if (self->source_ != nullptr) self->source_->render(samples, frames, kAudioSampleRate);
         else SDL_memset(stream, 0, static_cast<std::size_t>(len));
         writeWav(self->wav_, samples, frames);
+        // The output level applies to what is heard; the file keeps the game's own level.
+        if (const int v = self->options_.volume; v < 100)
+            for (int i = 0; i < 2 * frames; ++i) samples[i] = static_cast<std::int16_t>(samples[i] * std::max(v, 0) / 100);
     }
 
     // Without an audio device the file still gets the music: rendered here for the wall-clock time
@@ -370,7 +451,12 @@ private:
     bool enterSwallowed_ = false;
 
     DisplayOptions options_;
-    bool sdlUp_ = false, joystickUp_ = false, closed_ = false;
+    bool sdlUp_ = false, joystickUp_ = false, controllersUp_ = false, closed_ = false;
+    ResolvedMapping mapping_;
+    PadKeys pad_;
+    std::vector<Comfort> altHeldAction_ = std::vector<Comfort>(SDL_NUM_SCANCODES, Comfort::None);
+    std::vector<SDL_GameController*> controllers_;
+    std::string status_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

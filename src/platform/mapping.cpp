@@ -1,0 +1,51 @@
+// The names of the comfort actions and the mapping a player gets with no settings.
+#include "platform/mapping.h"
+
+namespace qx {
+
+namespace {
+
+struct ComfortNameEntry {
+    Comfort comfort;
+    const char* name;
+};
+constexpr ComfortNameEntry kComfortNames[] = {
+    {Comfort::Fast, "fast"},   {Comfort::Turbo, "turbo"},          {Comfort::Pause, "pause"},
+    {Comfort::Step, "step"},   {Comfort::FrameRate, "frame-rate"},
+};
+
+Target key(int code) { return Target{code, Comfort::None}; }
+Target action(Comfort c) { return Target{0, c}; }
+
+constexpr int kEsc = 1, kTab = 15, kEnter = 28, kUp = 72, kLeft = 75, kRight = 77, kDown = 80;
+
+}  // namespace
+
+const char* comfortName(Comfort c) {
+    for (const ComfortNameEntry& e : kComfortNames)
+        if (e.comfort == c) return e.name;
+    return "";
+}
+
+Comfort comfortFromName(const std::string& name) {
+    for (const ComfortNameEntry& e : kComfortNames)
+        if (name == e.name) return e.comfort;
+    return Comfort::None;
+}
+
+InputMapping defaultInputMapping() {
+    InputMapping m;
+    m.keys = {
+        {"Alt+F", action(Comfort::Fast)},  {"Alt+T", action(Comfort::Turbo)},     {"Alt+P", action(Comfort::Pause)},
+        {"Alt+N", action(Comfort::Step)},  {"Alt+R", action(Comfort::FrameRate)},
+    };
+    m.buttons = {
+        {"dpup", key(kUp)},     {"dpdown", key(kDown)},  {"dpleft", key(kLeft)},
+        {"dpright", key(kRight)}, {"a", key(kEnter)},    {"b", key(kEsc)},
+        {"start", key(kEsc)},   {"back", key(kTab)},     {"rightshoulder", action(Comfort::Fast)},
+        {"leftshoulder", action(Comfort::Turbo)},
+    };
+    return m;
+}
+
+}  // namespace qx

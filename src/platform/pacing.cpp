@@ -1,0 +1,118 @@
+// Fast-forward, pause and the frame-rate display.
+#include "platform/pacing.h"
+
+#include <cstdio>
+
+#include "platform/harness.h"
+#include "platform/platform.h"
+#include "platform/signals.h"
+
+namespace qx {
+
+namespace {
+
+constexpr std::uint64_t kCountMicros = 500000;      // the frame rate is measured over half a second
+constexpr std::uint64_t kPausedPollMicros = 15000;  // how often a paused run looks at the window
+
+void showStatus(Platform& pf) {
+    std::string line = pacingStatus(pf.pacing);
+    if (line == pf.pacing.status) return;
+    pf.pacing.status = line;
+    pf.backend->setStatusLine(line);
+}
+
+void countFrame(Platform& pf) {
+    Pacing& p = pf.pacing;
+    const std::uint64_t now = pf.backend->nowMicros();
+    if (p.counted == 0 && p.countStart == 0) p.countStart = now;
+    ++p.counted;
+    if (now - p.countStart >= kCountMicros) {
+        p.framesPerSecond = static_cast<double>(p.counted) * 1e6 / static_cast<double>(now - p.countStart);
+        p.counted = 0;
+        p.countStart = now;
+    }
+}
+
+}  // namespace
+
+int pacingSpeed(const Pacing& p) { return p.turbo ? kTurboSpeed : p.fastHeld ? kFastSpeed : 1; }
+
+std::string pacingStatus(const Pacing& p) {
+    std::string line;
+    if (p.showFrameRate) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f fps", p.framesPerSecond);
+        line = text;
+    }
+    auto add = [&](const std::string& s) { line += (line.empty() ? "" : " ") + s; };
+    if (p.paused) add("PAUSED");
+    else if (pacingSpeed(p) != 1) add("x" + std::to_string(pacingSpeed(p)));
+    return line;
+}
+
+void applyComfort(Platform& pf, const InputEvent& e) {
+    Pacing& p = pf.pacing;
+    const bool down = e.a != 0;
+    switch (static_cast<Comfort>(e.code)) {
+    case Comfort::Fast: p.fastHeld = down; break;
+    case Comfort::Turbo:
+        if (down) p.turbo = !p.turbo;
+        break;
+    case Comfort::Pause:
+        if (down) {
+            p.paused = !p.paused;
+            p.steps = 0;
+        }
+        break;
+    case Comfort::Step:
+        if (down && p.paused) ++p.steps;
+        break;
+    case Comfort::FrameRate:
+        if (down) {
+            p.showFrameRate = !p.showFrameRate;
+            p.counted = 0;
+            p.countStart = 0;
+        }
+        break;
+    case Comfort::Fullscreen:
+        p.fullscreenChanged = true;
+        p.fullscreen = down;
+        break;
+    case Comfort::None: break;
+    }
+}
+
+void paceFrameEnd(Platform& pf) {
+    if (pf.backend == nullptr || pf.backend->simulated()) return;
+    Pacing& p = pf.pacing;
+    countFrame(pf);
+    showStatus(pf);
+    if (!p.paused || pf.exiting) return;
+    if (p.steps > 0) {
+        --p.steps;
+        return;
+    }
+    pf.backend->pauseAudio(true);
+    while (p.paused && p.steps == 0 && !pf.exiting) {
+        showStatus(pf);
+        pf.backend->sleepUntilMicros(pf.backend->nowMicros() + kPausedPollMicros);
+        if (const int s = pendingExitSignal()) {
+            pf.backend->pauseAudio(false);
+            requestCleanExit(pf, exitStatusOfSignal(s));
+        }
+        try {
+            pumpBackendEvents(pf);
+        } catch (...) {
+            pf.backend->pauseAudio(false);
+            throw;
+        }
+    }
+    if (p.steps > 0) --p.steps;
+    pf.backend->pauseAudio(false);
+    // The frame-rate count starts afresh: the pause is not a slow frame.
+    p.counted = 0;
+    p.countStart = 0;
+    showStatus(pf);
+}
+
+}  // namespace qx
