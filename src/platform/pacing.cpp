@@ -24,7 +24,13 @@ void showStatus(Platform& pf) {
 void countFrame(Platform& pf) {
     Pacing& p = pf.pacing;
     const std::uint64_t now = pf.backend->nowMicros();
-    if (p.counted == 0 && p.countStart == 0) p.countStart = now;
+    // The first frame end counted from is where the measure starts.
+    if (!p.counting) {
+        p.counting = true;
+        p.countStart = now;
+        p.counted = 0;
+        return;
+    }
     ++p.counted;
     if (now - p.countStart >= kCountMicros) {
         p.framesPerSecond = static_cast<double>(p.counted) * 1e6 / static_cast<double>(now - p.countStart);
@@ -70,8 +76,7 @@ void applyComfort(Platform& pf, const InputEvent& e) {
     case Comfort::FrameRate:
         if (down) {
             p.showFrameRate = !p.showFrameRate;
-            p.counted = 0;
-            p.countStart = 0;
+            p.counting = false;
         }
         break;
     case Comfort::Fullscreen:
@@ -110,8 +115,7 @@ void paceFrameEnd(Platform& pf) {
     if (p.steps > 0) --p.steps;
     pf.backend->pauseAudio(false);
     // The frame-rate count starts afresh: the pause is not a slow frame.
-    p.counted = 0;
-    p.countStart = 0;
+    p.counting = false;
     showStatus(pf);
 }
 

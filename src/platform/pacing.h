@@ -21,6 +21,7 @@ struct Pacing {
     bool fullscreenChanged = false;
     bool fullscreen = false;
     // Frames counted against the wall clock for the display.
+    bool counting = false;
     std::uint64_t countStart = 0;
     int counted = 0;
     double framesPerSecond = 0;
