@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/music_player.h"
 #include "platform/platform.h"
+#include "platform/verbose.h"
 
 namespace qx {
 
@@ -173,6 +174,7 @@ void playSongFile(Platform& pf, const std::string& file) {
     MusicPlayer& p = playerOf(pf);
     std::vector<std::uint8_t> data;
     bool opened = readSongFile(file, data);
+    sayLoaded(pf, (opened ? "song " : "song cannot be read: ") + file);
     std::lock_guard<std::mutex> lock(p.mutex);
     if (opened)
         startSong(p.song, p.opl, data.data(), data.size());

@@ -10,6 +10,7 @@
 #include "menus/menu_common.h"
 #include "platform/files.h"
 #include "platform/safe_files.h"
+#include "platform/verbose.h"
 
 namespace qx {
 
@@ -215,8 +216,10 @@ bool readSaveFile(Game& g, SaveFileImage& image, std::string& error) {
     if (!fileExists(image.file) && !g.paths.saveFileBeside.empty()) image.file = resolveName(g.paths.saveFileBeside);
     if (image.file.empty()) return true;
     bool exists = false;
-    return readWholeFile(image.file, static_cast<std::size_t>(kSaveSlots) * 2 * kSaveRecordBytes, image.bytes, exists,
-                         error);
+    const bool ok = readWholeFile(image.file, static_cast<std::size_t>(kSaveSlots) * 2 * kSaveRecordBytes, image.bytes,
+                                  exists, error);
+    if (ok && exists) sayLoaded(g.pf, "save file read: " + image.file);
+    return ok;
 }
 
 void slotRecords(const SaveFileImage& image, int slot, SaveRecord& a, SaveRecord* b) {

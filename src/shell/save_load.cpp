@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "platform/files.h"
 #include "platform/safe_files.h"
+#include "platform/verbose.h"
 #include "shell/save_file.h"
 #include "shell/title.h"
 #include "world/map_load.h"
@@ -53,7 +54,9 @@ bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
     }
     const std::size_t slash = file.find_last_of('/');
     if (slash != std::string::npos && !makeDirectories(file.substr(0, slash), error)) return false;
-    return replaceFileSafely(file, bytes, error, failStep);
+    if (!replaceFileSafely(file, bytes, error, failStep)) return false;
+    sayLoaded(g.pf, "save file written: " + file + ", slot " + std::to_string(slot));
+    return true;
 }
 
 bool saveGame(Game& g, int slot) {

@@ -15,6 +15,7 @@
 #include "archive/graphics.h"
 #include "menus/widgets.h"
 #include "core/game.h"
+#include "platform/verbose.h"
 #include "world/map_load.h"
 #include "tools/error_screen.h"
 
@@ -174,6 +175,12 @@ bool unpackGame(Game& g, std::string& problem) {
         // The script lump is itself a lumped file of compiled scripts.
         std::string scripts = resolveName(g.paths.lumpBase + ".vkp");
         if (whole && isRegularFile(scripts)) whole = extractAllLumps(scripts, dest, buffer, &problem);
+    }
+    if (g.pf.verbose) {
+        std::error_code ec;
+        int lumps = 0;
+        for (auto it = std::filesystem::directory_iterator(g.paths.workDir, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) ++lumps;
+        sayLoaded(g.pf, "unpacked " + g.paths.gameFile + ": " + std::to_string(lumps) + " lumps in " + g.paths.workDir);
     }
     g.map.tiles.assign(kMapLayerWords, 0);
     g.map.pass.assign(kMapLayerWords, 0);

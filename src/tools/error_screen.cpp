@@ -5,6 +5,7 @@
 
 #include "menus/widgets.h"
 #include "core/game.h"
+#include "platform/verbose.h"
 
 namespace qx {
 
@@ -103,7 +104,11 @@ int showError(Game& g, const std::string& message) {
 }
 
 bool loadOrError(Game& g, const std::string& path, Word* array, std::size_t maxWords, const std::string& message) {
-    if (loadMemoryImage(resolveName(path), array, maxWords * sizeof(Word))) return true;
+    if (loadMemoryImage(resolveName(path), array, maxWords * sizeof(Word))) {
+        sayLoaded(g.pf, "loaded " + path);
+        return true;
+    }
+    sayLoaded(g.pf, "missing " + path);
     showError(g, message);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "menus/records.h"
 #include "core/calls.h"
 #include "core/game.h"
+#include "platform/verbose.h"
 #include "tools/error_screen.h"
 #include "world/npcs.h"
 #include "world/vehicles.h"
@@ -137,6 +138,7 @@ void loadMap(Game& g) {
     const int map = g.currentMap;
     const std::string nn = mapNumber(map);
     const std::string oh = "Oh no! Map" + nn;
+    sayLoaded(g.pf, "map " + std::to_string(map));
 
     // 1. The layer arrays.
     if (m.tiles.size() != static_cast<std::size_t>(kMapLayerWords)) m.tiles.assign(kMapLayerWords, 0);

@@ -131,6 +131,16 @@ TEST_F(AuthorRun, TheBuiltPlayerSaysHowTheBattleEnded) {
     EXPECT_EQ(lost.out, "lost\n");
 }
 
+TEST_F(AuthorRun, VerboseSaysWhatIsLoaded) {
+    test::RunResult r = player({"--verbose", "--frames", "20", "--start-map", "1", "--start-pos", "2", "3"}, "10 tap F2\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& line : {"quendrix: unpacked " + kDemo + ": ", std::string("/DEMO.gen\n"), std::string("quendrix: map 1\n"),
+                                    "quendrix: save file written: " + saves + "/demo.sav, slot 4\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << " in\n" << r.err;
+    test::RunResult quiet = player({"--frames", "20", "--new-game"});
+    EXPECT_EQ(quiet.err, "");
+}
+
 TEST_F(AuthorRun, StartsThatDoNotFitTheGameAreABadCommandLine) {
     struct Case {
         std::vector<std::string> args;
