@@ -28,6 +28,11 @@ void printUsage(std::ostream& out) {
         << "\nKeys in a window:\n"
            "  Alt+Enter             fullscreen on or off (neither key reaches the game)\n"
            "  F12                   a screenshot, next to the game file (or into --screenshot-dir)\n"
+           "  Alt+F (held)          the game runs 3 times as fast; Alt+T: 10 times, on or off\n"
+           "  Alt+P                 pause everything, or go on; Alt+N: one frame while paused\n"
+           "  Alt+R                 the frame-rate display on or off\n"
+           "  A gamepad plays as the arrows (d-pad, left stick), Enter (A), Escape (B, Start) and\n"
+           "  Tab (Back); the settings file remaps keys and buttons (docs/running.md).\n"
            "\nExit status: 0 after the clean exit, 1 when the game cannot be played or an output cannot be\n"
            "written, 2 for a bad command line. docs/running.md tells how to drive the player from scripts\n"
            "and tests: the input file format, frames (78 ms each), screenshots and exit statuses.\n";
