@@ -140,8 +140,8 @@ StatNames defaultStatNames() {
     s.names[4] = "Hits";
     s.names[5] = "Defense";
     s.names[6] = "Dodge";
-    s.names[7] = "Speed";
-    s.names[8] = "Counter";
+    s.names[7] = "Counter";
+    s.names[8] = "Speed";  // battle stat 8, the one that fills the ready meter
     s.names[29] = "Magic";
     s.names[30] = "Will";
     s.names[31] = "Focus";

@@ -66,6 +66,7 @@ TEST_F(DemoShops, TheHeroScreensNameTheStatsInAFreshGame) {
         for (int x = 20; x < 40; ++x) lit += pixel(g.shownPage, x, y) == 7;
     EXPECT_GT(lit, 10);
     EXPECT_EQ(statName(g, 25), "Head");
+    EXPECT_EQ(statName(g, 8), "Speed");  // the name of battle stat 8, which fills the ready meter
     g.party.statNames = {};
     input("3 tap ESC\n");
     runSpellsScreen(g, 0);
