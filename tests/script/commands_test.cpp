@@ -67,7 +67,9 @@ TEST_F(Commands, EachGivesWhatItShould) {
         play(std::string("global result = 0\nscript 1 s() {\n") + c.body + "\n}\n", manyTaps());
         frames(1);
         EXPECT_EQ(global(0), c.result);
-        if (c.money != -1) EXPECT_EQ(g->inv.money, c.money);
+        if (c.money != -1) {
+            EXPECT_EQ(g->inv.money, c.money);
+        }
         finishCleanExit(*g);
         g = nullptr;
         hg.reset();
