@@ -10,6 +10,11 @@ bash scripts/configure.sh test build
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# The player in a web page: the WebAssembly build and its test in headless Chromium (about
+# 1.5 minutes with the packages' installation).
+bash scripts/install-web-deps.sh
+bash scripts/web.sh test
+
 bash scripts/configure.sh asan build-asan
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
