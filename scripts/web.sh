@@ -14,9 +14,7 @@ if [ -z "$adplug" ] || ! command -v emcmake >/dev/null; then
     echo "quendrix: run scripts/install-web-deps.sh first (emscripten, chromium, adplug's source)" >&2
     exit 1
 fi
-if [ ! -f "$native/build.ninja" ]; then
-    cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
+[ -f "$native/build.ninja" ] || bash scripts/configure.sh play "$native"
 cmake --build "$native" -j6 --target quendrix demo_game
 # emscripten's JavaScript tools need Debian's node modules (a node from elsewhere does not look there).
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs

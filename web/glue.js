@@ -83,7 +83,6 @@ Module.qxWeb = (function () {
       canvas.addEventListener('keyup', (e) => onKey(e, false));
       canvas.addEventListener('blur', releaseAll);
       canvas.addEventListener('mousedown', () => { canvas.focus(); resumeAudio(); });
-      if (Module.qxAspect43 === undefined) Module.qxAspect43 = aspect43;
       canvas.focus();
       if (Module.qxLayout) Module.qxLayout();
       return true;

@@ -4,7 +4,8 @@
 // 2. Enter on the title shows the first map, the same picture the native headless player shows
 //    for the same seed and the same keys (the page records its keys; the native player replays them).
 // 3. The music reaches WebAudio.
-// 4. A quick save (F2) made in the page is still there after a reload.
+// 4. A quick save (F2) made in the page is still there after a reload; the saved games download and
+//    upload.
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -35,9 +36,9 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 
 const browser = await chromium.launch({
   executablePath: process.env.QX_CHROMIUM || '/usr/bin/chromium',
-  args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  args: ['--no-sandbox', '--disable-dev-shm-usage', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
 });
-const context = await browser.newContext({ viewport: { width: 1024, height: 720 } });
+const context = await browser.newContext({ viewport: { width: 1024, height: 720 }, acceptDownloads: true });
 const page = await context.newPage();
 const consoleLines = [];
 page.on('console', (m) => consoleLines.push(m.text()));
@@ -96,6 +97,19 @@ await check('a game file that cannot be loaded is reported on the page', async (
   assert.match(text, /missing\.rpg cannot be loaded: 404/);
 });
 
+await check('a game file dropped on the page plays', async () => {
+  await page.goto(base + 'index.html');
+  await waitUntil('the invitation', () => page.evaluate(() => !document.getElementById('message').hidden));
+  await page.evaluate(async () => {
+    const bytes = await (await fetch('demo.rpg')).arrayBuffer();
+    const data = new DataTransfer();
+    data.items.add(new File([bytes], 'My Demo.RPG'));
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  });
+  await waitUntil('the title', async () => !(await canvasPicture()).equals(blank));
+  assert.equal(await page.title(), 'My_Demo - QUENDRIX');
+});
+
 await check('Enter on the title shows the first map, as the native player shows it', async () => {
   await page.goto(base + `index.html?game=demo.rpg&seed=${seed}&record=1`);
   await waitUntil('the title', async () => !(await canvasPicture()).equals(blank));
@@ -139,6 +153,22 @@ await check('a quick save made in the page survives a reload', async () => {
   await waitUntil('the saves to be read', () => page.evaluate(() => typeof FS !== 'undefined' && FS.analyzePath('/games').exists));
   const after = await page.evaluate(() => Array.from(FS.readFile('/saves/demo.sav')));
   assert.deepEqual(after, before);
+});
+
+await check('the saved games download, and an upload replaces them for good', async () => {
+  const kept = await page.evaluate(() => Array.from(FS.readFile('/saves/demo.sav')));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  assert.equal(download.suggestedFilename(), 'demo.sav');
+  assert.deepEqual(Array.from(readFileSync(await download.path())), kept);
+
+  const other = Buffer.from(kept);
+  other[other.length - 1] ^= 0x5a;
+  await page.setInputFiles('#uploadfile', { name: 'mine.sav', mimeType: 'application/octet-stream', buffer: other });
+  await waitUntil('the upload', () => page.evaluate(() => FS.readFile('/saves/demo.sav').at(-1)).then((b) => b === other.at(-1)));
+  await page.evaluate(() => new Promise((done) => Module.qxWeb.syncSaves(done)));
+  await page.reload();
+  await waitUntil('the saves to be read', () => page.evaluate(() => typeof FS !== 'undefined' && FS.analyzePath('/games').exists));
+  assert.deepEqual(await page.evaluate(() => Array.from(FS.readFile('/saves/demo.sav'))), Array.from(other));
 });
 
 await browser.close();
