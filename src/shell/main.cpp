@@ -14,6 +14,10 @@
 #include "core/game.h"
 #include "shell/startup.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace {
 
 void printUsage(std::ostream& out) {
@@ -159,5 +163,10 @@ int main(int argc, char** argv) {
     // An output of the run that could not be written whole fails the run, however it ended.
     if (!qx::finishHarness(game->pf) && status == 0) status = 1;
     if (!options.headless) keepSettings(settings, game->pf, options.verbose);
+#if defined(__EMSCRIPTEN__)
+    // In a page the waits have handed the page back to the browser, so main's return no longer
+    // reaches the page: it is told the status here.
+    EM_ASM({ Module.qxExitStatus = $0; }, status);
+#endif
     return status;
 }

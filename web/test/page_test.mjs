@@ -22,6 +22,7 @@ let failures = 0;
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.rpg': 'application/octet-stream' };
 const server = createServer((req, res) => {
   const name = new URL(req.url, 'http://x').pathname.slice(1) || 'index.html';
+  if (name === 'junk.rpg') { res.writeHead(200).end(Buffer.from('not a game file at all')); return; }
   const ext = name.slice(name.lastIndexOf('.'));
   if (!/^[A-Za-z0-9._-]+$/.test(name) || !(ext in types)) { res.writeHead(404).end(); return; }
   try {
@@ -95,6 +96,18 @@ await check('a game file that cannot be loaded is reported on the page', async (
   await waitUntil('the message', () => page.evaluate(() => !document.getElementById('message').hidden));
   const text = await page.textContent('#message');
   assert.match(text, /missing\.rpg cannot be loaded: 404/);
+});
+
+await check('a game file the player cannot play shows the error screen, then its message on the page', async () => {
+  await page.goto(base + 'index.html?game=junk.rpg');
+  await waitUntil('the error screen', async () => !(await canvasPicture()).equals(blank));
+  await page.keyboard.press('Escape');
+  await waitUntil('the end', () => page.evaluate(() => document.body.dataset.exited !== undefined));
+  assert.equal(await page.evaluate(() => document.body.dataset.exited), '1');
+  const text = await page.textContent('#message');
+  assert.ok(await page.isVisible('#message'));
+  assert.match(text, /\S/);
+  console.log('      (the message: ' + text.trim().split('\n')[0] + ')');
 });
 
 await check('a game file dropped on the page plays', async () => {
