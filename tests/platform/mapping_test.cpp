@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_mapping.h"
+#include "support/sdl_keys_pushed.h"
 
 namespace qx {
 namespace {
@@ -65,14 +66,7 @@ TEST(InputMapping, TheDpadAndTheStickShareTheArrows) {
     EXPECT_EQ(seen(out), "+72-72+77-77+75-75+fast-fast");
 }
 
-void pushKey(SDL_Scancode s, bool down) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.type = ev.type;
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.keysym.scancode = s;
-    SDL_PushEvent(&ev);
-}
+using test::pushKey;
 
 struct WindowMapping : ::testing::Test {
     std::unique_ptr<Backend> backend;

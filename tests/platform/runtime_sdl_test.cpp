@@ -11,6 +11,7 @@
 
 #include "platform/sdl/sdl_keys.h"
 #include "runtime_fixture.h"
+#include "support/sdl_keys_pushed.h"
 
 namespace qx {
 namespace {
@@ -35,15 +36,7 @@ TEST(RuntimeSdlKeys, EveryNamedKeyHasAPhysicalKey) {
     EXPECT_EQ(scanCodeFromSdl(SDL_SCANCODE_PRINTSCREEN), 0);
 }
 
-void pushKey(SDL_Scancode s, bool down, bool repeat = false) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.type = ev.type;
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.repeat = repeat ? 1 : 0;
-    ev.key.keysym.scancode = s;
-    SDL_PushEvent(&ev);
-}
+using test::pushKey;
 
 // Keys pushed into SDL's queue while frames run, then the window closed.
 void runWindowScenario() {

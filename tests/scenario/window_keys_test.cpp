@@ -13,18 +13,12 @@
 #include "platform/options.h"
 #include "shell/startup.h"
 #include "support/scenario.h"
+#include "support/sdl_keys_pushed.h"
 
 namespace qx {
 namespace {
 
-void pushKey(SDL_Scancode s, bool down) {
-    SDL_Event ev{};
-    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    ev.key.type = ev.type;
-    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    ev.key.keysym.scancode = s;
-    SDL_PushEvent(&ev);
-}
+using test::pushKey;
 
 void pressAltEnter() {
     pushKey(SDL_SCANCODE_LALT, true);
