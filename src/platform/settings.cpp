@@ -227,6 +227,13 @@ void optionsFromSettings(const Settings& s, RunOptions& o) {
     o.showFrameRate = s.frameRate;
 }
 
+bool settingsToKeep(Settings& s, bool exists, bool clean, bool fullscreenSwitched, bool fullscreen) {
+    if (!clean) return false;
+    const bool changed = fullscreenSwitched && fullscreen != s.fullscreen;
+    if (changed) s.fullscreen = fullscreen;
+    return changed || !exists;
+}
+
 bool writeSettings(const std::string& path, const Settings& s, std::string& error) {
     const auto slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash), error)) return false;

@@ -48,6 +48,11 @@ bool writeSettings(const std::string& path, const Settings& s, std::string& erro
 // and input, and the frame-rate display.
 void optionsFromSettings(const Settings& s, RunOptions& o);
 
+// What a window run keeps: true, with `s` brought up to date, when the file is to be written
+// because it is missing or because fullscreen was switched to other than it says. A file with
+// entries that could not be read (`clean` false) is never written over.
+bool settingsToKeep(Settings& s, bool exists, bool clean, bool fullscreenSwitched, bool fullscreen);
+
 // The name of what a key gives, as the file writes it: a key name of the input files ("ENTER"),
 // an action ("fast") or "none"; and back (false for a name that is neither).
 std::string targetName(const Target& t);

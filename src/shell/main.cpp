@@ -70,10 +70,8 @@ LoadedSettings loadSettings(const qx::RunOptions& first) {
 // A window run keeps the settings: a missing file is made with the defaults, and a switch to or
 // from fullscreen is written back (a file with entries that could not be read is left alone).
 void keepSettings(LoadedSettings& l, const qx::Platform& pf, bool verbose) {
-    if (l.path.empty() || !l.clean) return;
-    const bool changed = pf.pacing.fullscreenChanged && pf.pacing.fullscreen != l.settings.fullscreen;
-    if (l.exists && !changed) return;
-    if (changed) l.settings.fullscreen = pf.pacing.fullscreen;
+    if (l.path.empty() || !qx::settingsToKeep(l.settings, l.exists, l.clean, pf.pacing.fullscreenChanged, pf.pacing.fullscreen))
+        return;
     std::string error;
     if (!qx::writeSettings(l.path, l.settings, error))
         std::cerr << "quendrix: cannot write the settings to " << l.path << ": " << error << '\n';

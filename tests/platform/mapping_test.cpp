@@ -16,6 +16,8 @@ std::string seen(const std::vector<InputEvent>& events) {
     for (const InputEvent& e : events) {
         if (e.kind == InputEvent::Kind::KeyDown) s += "+" + std::to_string(e.code);
         else if (e.kind == InputEvent::Kind::KeyUp) s += "-" + std::to_string(e.code);
+        else if (e.kind == InputEvent::Kind::Comfort && static_cast<Comfort>(e.code) == Comfort::Fullscreen)
+            s += e.a ? "+fullscreen" : "-fullscreen";
         else if (e.kind == InputEvent::Kind::Comfort) s += std::string(e.a ? "+" : "-") + comfortName(static_cast<Comfort>(e.code));
     }
     return s;
@@ -143,6 +145,9 @@ TEST_F(WindowMapping, RemappedKeysAndTheAltCombinationsOfThePlayer) {
         {"f alone", {{SDL_SCANCODE_F, true}, {SDL_SCANCODE_F, false}}, "+33-33"},
         {"alt with another key", {{alt, true}, {SDL_SCANCODE_X, true}, {SDL_SCANCODE_X, false}, {alt, false}}, "+56+45-45-56"},
         {"a plain action key", {{SDL_SCANCODE_PRINTSCREEN, true}, {SDL_SCANCODE_PRINTSCREEN, false}}, "+pause-pause"},
+        // The window's own switch is reported, for the settings to keep; twice is back again.
+        {"alt enter", {{alt, true}, {SDL_SCANCODE_RETURN, true}, {SDL_SCANCODE_RETURN, false}, {alt, false}}, "+fullscreen"},
+        {"alt enter again", {{alt, true}, {SDL_SCANCODE_RETURN, true}, {SDL_SCANCODE_RETURN, false}, {alt, false}}, "-fullscreen"},
     };
     for (const Case& c : cases) {
         for (const auto& [k, down] : c.keys) pushKey(k, down);

@@ -113,6 +113,27 @@ TEST(Settings, WhatCannotBeUsedIsSaidAndIgnored) {
     EXPECT_FALSE(s.smooth);
 }
 
+TEST(Settings, AWindowRunKeepsAMissingFileAndTheFullscreenSwitch) {
+    struct Case {
+        bool exists, clean, switched, fullscreen;
+        bool write, kept;
+    };
+    const Case cases[] = {
+        {false, true, false, false, true, false},  // made with what was read (the defaults)
+        {true, true, false, true, false, false},   // nothing switched
+        {true, true, true, true, true, true},      // switched on: kept
+        {true, true, true, false, false, false},   // switched on and off again: as the file says
+        {true, false, true, true, false, false},   // a damaged file is left alone
+        {false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        EXPECT_EQ(settingsToKeep(s, c.exists, c.clean, c.switched, c.fullscreen), c.write)
+            << c.exists << c.clean << c.switched << c.fullscreen;
+        EXPECT_EQ(s.fullscreen, c.kept);
+    }
+}
+
 TEST(Settings, TheUsersConfigFolder) {
     EXPECT_EQ(defaultSettingsPath("/xdg", "/home/a"), "/xdg/quendrix/settings.toml");
     EXPECT_EQ(defaultSettingsPath("", "/home/a"), "/home/a/.config/quendrix/settings.toml");
