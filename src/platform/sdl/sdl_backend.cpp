@@ -241,8 +241,15 @@ public:
         redraw();
     }
 
+    // Without a device the file stands still as well: the paused time is skipped, not rendered.
     void pauseAudio(bool paused) override {
-        if (audio_ != 0) SDL_PauseAudioDevice(audio_, paused ? 1 : 0);
+        if (audio_ != 0) {
+            SDL_PauseAudioDevice(audio_, paused ? 1 : 0);
+            return;
+        }
+        if (paused) renderWithoutDevice();
+        else framesWithoutDevice_ = nowMicros() * kAudioSampleRate / 1000000;
+        audioPaused_ = paused;
     }
 
 private:
@@ -424,7 +431,7 @@ private:
     // Without an audio device the file still gets the music: rendered here for the wall-clock time
     // that has passed.
     void renderWithoutDevice() {
-        if (audio_ != 0 || wav_.file == nullptr) return;
+        if (audio_ != 0 || wav_.file == nullptr || audioPaused_) return;
         const std::uint64_t due = nowMicros() * kAudioSampleRate / 1000000;
         std::array<std::int16_t, 2 * kAudioBufferFrames> buf{};
         while (framesWithoutDevice_ < due) {
@@ -470,6 +477,7 @@ private:
     AudioSource* source_ = nullptr;
     WavWriter wav_;
     std::uint64_t framesWithoutDevice_ = 0;
+    bool audioPaused_ = false;
 };
 
 }  // namespace
