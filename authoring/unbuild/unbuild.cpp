@@ -220,7 +220,8 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
                 const ArchiveEntry* again = last.rebuilt.find(upper);
                 if (again && again->data == e.data) continue;
                 o.kept.insert(upper);
-                reasons[upper] = !again ? "the builder does not write this lump"
+                reasons[upper] = !lumpNameProblem(upper).empty() ? "cannot be kept: its name " + escapedLumpName(upper) + " has " + lumpNameProblem(upper)
+                                 : !again                       ? "the builder does not write this lump"
                                         : "the readable form does not give back its bytes (" + std::to_string(e.data.size()) +
                                               " bytes, rebuilt " + std::to_string(again->data.size()) + ")";
                 more = true;

@@ -90,7 +90,8 @@ void writeKept(const Model& m, const WriteOptions& o, ProjectFiles& p) {
     const std::string prefix = m.archinym + ".";
     for (const ArchiveEntry& e : m.lumps) {
         const std::string upper = upperCase(e.name);
-        if (!o.kept.count(upper)) continue;
+        // A name the builder refuses (a "\\" in it, say) is never made into a file name either.
+        if (!o.kept.count(upper) || !lumpNameProblem(upper).empty()) continue;
         const std::string file = "lumps/" + upper;
         p.files[file] = e.data;
         // Lumps of the archinym are named by extension, so that they follow a changed archinym.

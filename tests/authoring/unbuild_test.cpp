@@ -289,6 +289,17 @@ TEST(Unbuild, NothingIsWrittenOutsideTheDirectory) {
     RoundTrip r = roundTrip(game, dir);
     EXPECT_FALSE(r.report.complete);
     EXPECT_FALSE(fs::exists(dir.file("EVIL")));
+    // A name the player reads but the builder cannot pack is reported, never made a file.
+    Bytes odd = gameBytes(qx::test::defaultGame());
+    const std::string back = "A\\B";
+    odd.insert(odd.end(), back.begin(), back.end());
+    odd.insert(odd.end(), {0, 0, 0, 1, 0, 'x'});
+    TempDir other;
+    RoundTrip o = roundTrip(odd, other);
+    EXPECT_TRUE(o.report.complete);
+    EXPECT_FALSE(o.report.identical);
+    EXPECT_NE(o.report.text().find("cannot be kept"), std::string::npos) << o.report.text();
+    EXPECT_FALSE(fs::exists(other.file("project/lumps/A\\B")));
     EXPECT_FALSE(fs::exists(dir.file("project/../EVIL")));
     // A directory that is not empty is refused and left as it was.
     Report report;
