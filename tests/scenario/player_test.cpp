@@ -160,6 +160,15 @@ TEST_F(Scenario, SignalsEndTheRunByTheCleanExit) {
     fs::remove_all(temp);
 }
 
+// An automated run that never answers the error screen still learns of it: the message is on
+// standard error, and the frame limit ends the run as usual.
+TEST_F(Scenario, AnErrorScreenReachesStandardErrorAsItAppears) {
+    test::writeGame(test::defaultGame(), game, {".gen"});
+    RunResult r = play("", 30);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("quendrix: general data missing from ", 0), 0u) << r.err;
+}
+
 TEST_F(Scenario, AnyOtherKeyOnTheErrorScreenGoesOn) {
     test::writeGame(test::defaultGame(), game, {".gen"});
     RunResult r = play("5 tap SPACE\n", 60);

@@ -28,7 +28,9 @@ TEST_F(ScriptScreens, TheDisplayShowsTheBarsAndOneRowPerRunningScript) {
 
 TEST_F(ScriptScreens, TheErrorScreenShowsItsMessageOnBothPagesAndWaitsForAKey) {
     const std::int64_t before = g.pf.timer.frame;
+    ::testing::internal::CaptureStderr();
     scriptError(g, "division by zero");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "quendrix: script error: division by zero\n");
     for (int page = 0; page < 2; ++page) {
         EXPECT_GT(countColour(g, page, 50, 5, 35), 0);     // the box, scheme 3
         EXPECT_GT(countColour(g, page, 15, 10, 17), 0);    // "Script Error!"
