@@ -1,4 +1,5 @@
 #include "build/document.h"
+#include "lumps/file_io.h"
 
 #include <fstream>
 #include <sstream>
@@ -144,15 +145,11 @@ bool readDocumentText(const std::string& fullPath, const std::string& shownName,
                       std::string& text) {
     doc.file = shownName;
     doc.lines.clear();
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        diag.add(shownName, 0, "", "cannot be opened");
-        return false;
-    }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    text = buf.str();
-    return true;
+    std::string why;
+    bool missing = false;
+    if (authoring::readRegularFile(fullPath, authoring::kMaxTextFileBytes, text, why, &missing)) return true;
+    diag.add(shownName, 0, "", missing ? "cannot be opened" : "cannot be read: " + why);
+    return false;
 }
 
 bool loadDocument(const std::string& fullPath, const std::string& shownName, Document& doc, Diagnostics& diag) {

@@ -1,5 +1,7 @@
 #include "build/images.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -7,6 +9,8 @@
 #include <sstream>
 
 #include <png.h>
+
+#include "lumps/file_io.h"
 
 namespace qx::build {
 
@@ -19,9 +23,17 @@ struct FileCloser {
 }  // namespace
 
 bool readPng(const std::string& path, Image& img, std::string& error) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    std::string why;
+    bool missing = false;
+    const int fd = authoring::openRegularFile(path, authoring::kMaxPictureBytes, why, &missing);
+    if (fd < 0) {
+        error = missing ? "missing image " + path : "cannot read image " + path + ": " + why;
+        return false;
+    }
+    std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd, "rb"));
     if (!f) {
-        error = "missing image " + path;
+        ::close(fd);
+        error = "cannot read image " + path;
         return false;
     }
     unsigned char sig[8] = {};
@@ -116,14 +128,12 @@ bool paletteFromImage(const Image& img, MasterPalette& pal, std::string& error) 
 }
 
 bool paletteFromFile(const std::string& path, MasterPalette& pal, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "missing palette file " + path;
+    std::string data, why;
+    bool missing = false;
+    if (!authoring::readRegularFile(path, authoring::kMaxPictureBytes, data, why, &missing)) {
+        error = missing ? "missing palette file " + path : "cannot read palette file " + path + ": " + why;
         return false;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    std::string data = buf.str();
     if (data.rfind("JASC-PAL", 0) == 0) {
         std::istringstream text(data);
         std::string magic, version;

@@ -7,6 +7,7 @@
 
 #include "build/dialogue.h"
 #include "build/sections.h"
+#include "lumps/file_io.h"
 
 namespace qx::build {
 
@@ -154,27 +155,9 @@ bool buildProject(const std::string& projectDir, const std::string& outputPath, 
         return false;
     }
     authoring::Bytes bytes = archive.serialize();
-    const std::string temp = outputPath + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            messages.push_back(outputPath + ": cannot be written");
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            messages.push_back(outputPath + ": cannot be written");
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, outputPath, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(temp, ec);
+    // Under a new temporary name beside it, then renamed: a full disk never leaves a game cut short.
+    std::string why;
+    if (!authoring::writeFileReplacing(outputPath, bytes.data(), bytes.size(), why)) {
         messages.push_back(outputPath + ": cannot be written (" + why + ")");
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "build/sections.h"
 #include "script/compiler.h"
+#include "lumps/file_io.h"
 
 namespace qx::build {
 
@@ -71,14 +72,12 @@ void readScripts(BuildContext& c, FieldReader& top) {
                 continue;
             }
             const std::string relative = f.get<std::string>();
-            std::ifstream in(c.fullPath(relative), std::ios::binary);
-            if (!in) {
-                r.error("files", c.projectNames("cannot read " + relative, relative));
+            std::string text, why;
+            if (!authoring::readRegularFile(c.fullPath(relative), authoring::kMaxTextFileBytes, text, why)) {
+                r.error("files", c.projectNames("cannot read " + relative + ": " + why, relative));
                 continue;
             }
-            std::ostringstream text;
-            text << in.rdbuf();
-            sources.push_back({relative, text.str()});
+            sources.push_back({relative, std::move(text)});
         }
     }
     r.finish();

@@ -4,6 +4,7 @@
 
 #include "build/sections.h"
 #include "music/song.h"
+#include "lumps/file_io.h"
 
 namespace qx::build {
 
@@ -58,13 +59,13 @@ void readGeneral(BuildContext& c, FieldReader& top) {
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream buf;
-    buf << in.rdbuf();
-    out = buf.str();
-    return true;
+// A project file of at most `maxBytes`; `why` says what was wrong with it ("missing" when there
+// is none).
+bool readFile(const std::string& path, std::uint64_t maxBytes, std::string& out, std::string& why) {
+    bool missing = false;
+    if (authoring::readRegularFile(path, maxBytes, out, why, &missing)) return true;
+    if (missing) why = "missing";
+    return false;
 }
 
 // A font picture: 16 x 16 glyphs of 8 x 8 pixels (128 x 128); a pixel is set when it is brighter than half.
@@ -116,9 +117,9 @@ void readPaletteAndFont(BuildContext& c, FieldReader& top) {
                     r.error("font", *file + ": " + err);
             }
         } else {
-            std::string data;
-            if (!readFile(c.fullPath(*file), data))
-                r.error("font", "missing font file " + *file);
+            std::string data, why;
+            if (!readFile(c.fullPath(*file), authoring::kMaxPictureBytes, data, why))
+                r.error("font", why == "missing" ? "missing font file " + *file : "cannot read font file " + *file + ": " + why);
             else if (data.size() != 2048)
                 r.error("font", "a font file is 2048 bytes (8 a glyph), not " + std::to_string(data.size()));
             else
@@ -178,14 +179,12 @@ void readSongs(BuildContext& c, FieldReader& top) {
             r.error("file", "missing (the .song or .mid file)");
             return;
         }
-        std::string full = c.fullPath(*file);
-        if (!std::ifstream(full)) {
-            r.error("file", "missing song file " + *file);
+        // The song is read here so that the compiler's messages name it as the project does.
+        std::string data, why;
+        if (!readFile(c.fullPath(*file), authoring::kMaxSongFileBytes, data, why)) {
+            r.error("file", why == "missing" ? "missing song file " + *file : "cannot read song file " + *file + ": " + why);
             return;
         }
-        // The song is read here so that the compiler's messages name it as the project does.
-        std::string data;
-        readFile(full, data);
         std::vector<std::uint8_t> bytes;
         std::vector<std::string> errors;
         bool midi = file->size() > 4 && (file->compare(file->size() - 4, 4, ".mid") == 0 ||

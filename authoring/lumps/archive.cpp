@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "archive/lump_names.h"
+#include "lumps/file_io.h"
 
 namespace qx::authoring {
 
@@ -169,37 +170,18 @@ ArchiveContents readArchive(const Bytes& bytes) {
 }
 
 bool readWholeFile(const std::string& path, Bytes& out, Errors& errors) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        errors.add(path, "", "cannot be opened for reading");
-        return false;
-    }
-    try {
-        out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {  // a directory opens, and its first read throws
-        errors.add(path, "", "cannot be read");
-        return false;
-    }
-    if (f.bad()) {
-        errors.add(path, "", "read error");
-        return false;
-    }
-    return true;
+    std::string why;
+    bool missing = false;
+    if (readRegularFile(path, kMaxGameFileBytes, out, why, &missing)) return true;
+    errors.add(path, "", missing ? "cannot be opened for reading" : "cannot be read: " + why);
+    return false;
 }
 
 bool writeWholeFile(const std::string& path, const Bytes& data, Errors& errors) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) {
-        errors.add(path, "", "cannot be created");
-        return false;
-    }
-    f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    f.close();
-    if (!f) {
-        errors.add(path, "", "write error");
-        return false;
-    }
-    return true;
+    std::string why;
+    if (writeFileReplacing(path, data.data(), data.size(), why)) return true;
+    errors.add(path, "", "cannot be written: " + why);
+    return false;
 }
 
 Bytes memoryImage(const Bytes& data, Errors* errors, const std::string& where) {

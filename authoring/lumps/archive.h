@@ -63,7 +63,10 @@ struct ArchiveContents {
 // refuses, see lumpNameEndsUnpacking), and also at a size running past the end or a truncated
 // header.
 ArchiveContents readArchive(const Bytes& bytes);
+// A regular file of at most kMaxGameFileBytes (file_io.h); anything else is reported with its
+// path and the reason.
 bool readWholeFile(const std::string& path, Bytes& out, Errors& errors);
+// Writes under a temporary name and renames: the old file stays whole when the writing fails.
 bool writeWholeFile(const std::string& path, const Bytes& data, Errors& errors);
 
 // Memory image: 0xFD, segment, offset, length (little-endian words), then the data (at most 65535 bytes).

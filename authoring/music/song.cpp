@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "lumps/file_io.h"
+
 namespace qx {
 
 namespace {
@@ -24,16 +26,11 @@ bool compileSong(const std::string& path, std::vector<std::uint8_t>& out, std::v
         errors.push_back(path + ": a song is a .song or a .mid file");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": cannot be opened");
-        return false;
-    }
     std::vector<std::uint8_t> bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {  // a directory opens, and its first read throws
-        errors.push_back(path + ": cannot be read");
+    std::string why;
+    bool missing = false;
+    if (!authoring::readRegularFile(path, authoring::kMaxSongFileBytes, bytes, why, &missing)) {
+        errors.push_back(path + (missing ? ": cannot be opened" : ": cannot be read: " + why));
         return false;
     }
     if (ext == ".song") return compileSongText(std::string(bytes.begin(), bytes.end()), path, out, errors);

@@ -162,7 +162,7 @@ TEST(SongNotation, CompileSongReadsFilesByExtension) {
     errors.clear();
     EXPECT_FALSE(compileSong(dir / "town.song", out, errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], (dir / "town.song") + ": cannot be read");
+    EXPECT_EQ(errors[0], (dir / "town.song") + ": cannot be read: is a directory");
 }
 
 }  // namespace

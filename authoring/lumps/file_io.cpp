@@ -1,0 +1,133 @@
+#include "lumps/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qx::authoring {
+
+namespace {
+
+constexpr std::size_t kChunk = 65536;
+
+// Reads what the descriptor holds, at most maxBytes; false with the reason when it holds more
+// (a file that grew since it was opened) or a read fails.
+template <class Buffer>
+bool readAll(int fd, std::uint64_t maxBytes, Buffer& out, std::string& why) {
+    out.clear();
+    for (;;) {
+        const std::size_t at = out.size();
+        out.resize(at + kChunk);
+        ssize_t got = ::read(fd, &out[at], kChunk);
+        if (got < 0 && errno == EINTR) {
+            out.resize(at);
+            continue;
+        }
+        if (got < 0) {
+            why = std::strerror(errno);
+            out.resize(at);
+            return false;
+        }
+        out.resize(at + static_cast<std::size_t>(got));
+        if (got == 0) return true;
+        if (out.size() > maxBytes) {
+            why = "is larger than the " + std::to_string(maxBytes) + " bytes such a file may have";
+            return false;
+        }
+    }
+}
+
+template <class Buffer>
+bool readWhole(const std::string& path, std::uint64_t maxBytes, Buffer& out, std::string& why, bool* missing) {
+    int fd = openRegularFile(path, maxBytes, why, missing);
+    if (fd < 0) return false;
+    bool ok = readAll(fd, maxBytes, out, why);
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+int openRegularFile(const std::string& path, std::uint64_t maxBytes, std::string& why, bool* missing) {
+    if (missing != nullptr) *missing = false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (missing != nullptr) *missing = errno == ENOENT;
+        why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
+        ::close(fd);
+        return -1;
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        why = "is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
+              " such a file may have";
+        ::close(fd);
+        return -1;
+    }
+    // Reads of a regular file do not block; the flag only kept the open from waiting on a FIFO.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool readRegularFile(const std::string& path, std::uint64_t maxBytes, std::vector<std::uint8_t>& data, std::string& why,
+                     bool* missing) {
+    return readWhole(path, maxBytes, data, why, missing);
+}
+
+bool readRegularFile(const std::string& path, std::uint64_t maxBytes, std::string& text, std::string& why, bool* missing) {
+    return readWhole(path, maxBytes, text, why, missing);
+}
+
+bool writeFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size, std::string& why) {
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        why = std::strerror(error);
+        return false;
+    };
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return fail(put < 0 ? errno : ENOSPC);
+        done += static_cast<std::size_t>(put);
+    }
+    // A game file is read by others: the usual permissions, not the temporary file's private ones.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        why = std::strerror(error);
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        why = std::strerror(error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qx::authoring
