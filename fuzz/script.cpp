@@ -10,6 +10,8 @@
 
 #include "core/calls.h"
 #include "core/game.h"
+#include "platform/harness.h"
+#include "platform/options.h"
 #include "platform/text.h"
 #include "script/memory.h"
 
@@ -82,12 +84,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g.map.tiles[1] = g.map.pass[1] = 4;
     qx::openSpillStack(g.script.stack, scratch.root + "/stack.tmp");
     g.gen[qx::GeneralData::optionBits] = static_cast<qx::Word>(in.word());
-    qx::triggerScript(g, 1, "fuzz", {in.word(), in.word(), in.word()});
-    for (int frame = 0; frame < 300 && g.script.nowScript >= 0; ++frame) {
-        for (int c = 0; c < 6; ++c) g.pf.input.controls[static_cast<std::size_t>(c)] = static_cast<qx::Word>(in.byte() % 3);
-        if (in.byte() % 4 == 0) qx::triggerScript(g, 2, "fuzz");
-        qx::runScripts(g);
+    // The frames that commands play of their own (a battle, a menu, a fade) count towards a limit:
+    // a script may start battles again and again without a wait, and each one counts as the game
+    // moving on, so the frames the target runs alone would not end it.
+    qx::RunOptions limit;
+    limit.frames = 1000;
+    std::string error;
+    if (!qx::setUpHarness(g.pf, limit, error)) std::abort();
+    try {
+        qx::triggerScript(g, 1, "fuzz", {in.word(), in.word(), in.word()});
+        for (int frame = 0; frame < 300 && g.script.nowScript >= 0; ++frame) {
+            for (int c = 0; c < 6; ++c) g.pf.input.controls[static_cast<std::size_t>(c)] = static_cast<qx::Word>(in.byte() % 3);
+            if (in.byte() % 4 == 0) qx::triggerScript(g, 2, "fuzz");
+            qx::runScripts(g);
+        }
+    } catch (const qx::ExitRequest&) {
     }
+    qx::finishHarness(g.pf);
     qx::closeSpillStack(g.script.stack);
     return 0;
 }
