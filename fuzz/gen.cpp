@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game.h"
 #include "shell/startup.h"
@@ -43,7 +44,15 @@ void writeFile(const std::string& path, const std::uint8_t* data, std::size_t si
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Fixture fx;
     qx::Game& g = *fx.game;
-    for (const char* ext : {".GEN", ".MAS", ".FNT"}) writeFile(g.paths.lumpBase + ext, data, size);
+    // An even first byte puts a good memory-image header before the rest, so that the words
+    // themselves are reached; an odd one leaves the header to the fuzzer.
+    std::vector<std::uint8_t> bytes(data, data + size);
+    if (size > 0 && (data[0] & 1) == 0) {
+        const std::size_t n = size - 1 > 0xFFFF ? 0xFFFF : size - 1;
+        bytes.assign({0xFD, 0x99, 0x99, 0, 0, static_cast<std::uint8_t>(n & 0xFF), static_cast<std::uint8_t>(n >> 8)});
+        bytes.insert(bytes.end(), data + 1, data + size);
+    }
+    for (const char* ext : {".GEN", ".MAS", ".FNT"}) writeFile(g.paths.lumpBase + ext, bytes.data(), bytes.size());
     qx::loadCoreLumps(g);
     // What start-up then reads of the general data.
     volatile int version = g.gen[qx::GeneralData::fileVersion];

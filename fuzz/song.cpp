@@ -1,4 +1,5 @@
-// The song player fed arbitrary song bytes for a few thousand ticks: it must never read past the
+// The song player fed arbitrary song bytes for a few hundred ticks (enough for every event of a
+// short input, and thousands of runs a second): it must never read past the
 // loaded data, never hang (a tick reads at most kMaxEventsPerTick events) and only write registers
 // of the chip.
 #include <adplug/opl.h>
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckingOpl opl;
     sp = qx::SongPlayer{};
     qx::startSong(sp, opl, data, size);
-    for (int t = 0; t < 3000; ++t) {
+    for (int t = 0; t < 300; ++t) {
         qx::songTick(sp, opl);
         if (sp.position < 0 || sp.position > std::max(sp.length, qx::kSongHeaderBytes)) std::abort();
     }
