@@ -13,6 +13,7 @@
 #include "archive/unlump.h"
 #include "lumps/game_file.h"
 #include "lumps/lump_tool.h"
+#include "support/scenario.h"
 
 using namespace qx::authoring;
 namespace fs = std::filesystem;
@@ -60,23 +61,9 @@ std::string joined(const std::vector<std::string>& lines) {
     return s;
 }
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
+using ToolRun = qx::test::CommandResult;
 
-ToolRun runTool(const std::string& args, const std::string& tool = QX_LUMP_TOOL) {
-    ToolRun r;
-    std::string cmd = tool + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+ToolRun runTool(const std::string& args, const std::string& tool = QX_LUMP_TOOL) { return qx::test::runCommand(tool + " " + args); }
 
 }  // namespace
 

@@ -12,28 +12,17 @@
 
 #include "build_fixture.h"
 #include "lumps/game_file.h"
+#include "support/scenario.h"
 
 namespace qx::build::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;  // standard output and error
-};
+using ToolRun = qx::test::CommandResult;
 
 // A tool run that may not hang: it is ended after 20 seconds (status 124).
-ToolRun runTool(const std::string& tool, const std::string& args) {
-    ToolRun r;
-    FILE* p = popen(("timeout 20 " + tool + " " + args + " 2>&1").c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+ToolRun runTool(const std::string& tool, const std::string& args) { return qx::test::runCommand("timeout 20 " + tool + " " + args); }
 
 TEST(OddFiles, TheLumpToolReadsOnlyRegularFiles) {
     const std::string dir = fs::temp_directory_path() / ("qx-odd-" + std::to_string(::getpid()));

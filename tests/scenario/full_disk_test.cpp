@@ -14,22 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Shell {
-    int status = -1;
-    std::string out;  // standard output and error
-};
+using Shell = test::CommandResult;
 
 // Runs a shell script in a mount namespace of its own, where it may mount file systems.
 Shell runIsolated(const test::TempDir& dir, const std::string& script) {
     test::writeTextFile(dir.file("run.sh"), "set -u\n" + script);
-    Shell r;
-    FILE* p = popen(("unshare -rm sh " + dir.file("run.sh") + " 2>&1").c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return test::runCommand("unshare -rm sh " + dir.file("run.sh"));
 }
 
 class FullDisk : public ::testing::Test {

@@ -12,23 +12,10 @@
 namespace qx {
 namespace {
 
-struct Shell {
-    int status = -1;
-    std::string out;
-};
+using Shell = test::CommandResult;
 
 // Runs a command line in the source directory; its output and exit status.
-Shell run(const std::string& command) {
-    Shell r;
-    const std::string line = "cd '" + std::string(QX_SOURCE_DIR) + "' && " + command + " 2>&1";
-    FILE* p = popen(line.c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Shell run(const std::string& command) { return test::runCommand("cd '" + std::string(QX_SOURCE_DIR) + "' && " + command); }
 
 TEST(Scripts, AfterPlayingTheTestBuildBuildsTheTestsAgain) {
     test::TempDir dir;
