@@ -196,12 +196,17 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
     std::vector<std::string> written;
     WriteOptions o;
     Attempt last;
+    int songsAsNotation = 0;
+    std::vector<std::string> songsCompiled;
     for (bool spriteFiles : {true, false}) {
         o = base;
         o.spriteFiles = spriteFiles;
         std::map<std::string, std::string> reasons = why;
         for (int round = 0; round < 12; ++round) {
-            if (!writeFiles(outDir, writeProject(m, o), written, error)) return false;
+            ProjectFiles files = writeProject(m, o);
+            if (!writeFiles(outDir, files, written, error)) return false;
+            songsAsNotation = files.songsAsNotation;
+            songsCompiled = files.songsCompiled;
             last = rebuild(outDir, m);
             if (!last.loaded) {
                 bool blamed = false;
@@ -243,6 +248,10 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
         error = "the project written does not build: " + (last.messages.empty() ? std::string("no reason given") : last.messages.front());
         return false;
     }
+    if (songsAsNotation > 0 || !songsCompiled.empty())
+        r.notes.push_back("songs: " + std::to_string(songsAsNotation) + " written as notation (.song), " +
+                          std::to_string(songsCompiled.size()) + " as compiled song files (.bin)");
+    for (const std::string& s : songsCompiled) r.notes.push_back(s + "; written as its compiled .bin file");
     if (!o.spriteFiles) r.notes.push_back("sprite pictures are named by record (their PNG files in sprites/ are for viewing)");
     for (Part p : o.placeholders)
         if (!base.placeholders.count(p)) r.notes.push_back(partName(p) + ": the readable form does not build; the list keeps only its numbering");

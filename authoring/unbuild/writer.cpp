@@ -2,6 +2,7 @@
 // project as a whole.
 #include "unbuild/writer.h"
 
+#include "music/song_reader.h"
 #include "script/compiler.h"
 
 namespace qx::unbuild {
@@ -58,16 +59,25 @@ void writeNames(const Model& m, const WriteOptions& o, const Names& n, ProjectFi
     if (!tags.empty()) p.manifest["tags"] = tags;
 }
 
-// Songs go in as the game stores them; the builder packs a .bin song file unchanged.
+// Songs go in as notation when it compiles back to the very bytes; otherwise as the game stores
+// them, for the builder packs a .bin song file unchanged.
 void writeSongs(const Model& m, ProjectFiles& p) {
     const auto& songs = m.game.songs;
     if (songs.empty()) return;
     OJ list = OJ::array();
     for (int k = 0; k <= songs.rbegin()->first; ++k) {
-        const std::string file = "music/song-" + std::to_string(k) + ".bin";
+        const std::string base = "music/song-" + std::to_string(k);
         auto it = songs.find(k);
-        p.files[file] = it == songs.end() ? Bytes{} : it->second;
-        list.push_back(OJ{{"file", file}});
+        std::string text, why = "the game has no such song";
+        if (it != songs.end() && songAsNotation(it->second, text, why)) {
+            p.files[base + ".song"].assign(text.begin(), text.end());
+            list.push_back(OJ{{"file", base + ".song"}});
+            ++p.songsAsNotation;
+            continue;
+        }
+        p.files[base + ".bin"] = it == songs.end() ? Bytes{} : it->second;
+        list.push_back(OJ{{"file", base + ".bin"}});
+        if (it != songs.end()) p.songsCompiled.push_back("song " + std::to_string(k) + ": " + why);
     }
     p.manifest["songs"] = list;
 }

@@ -31,6 +31,8 @@ struct ProjectFiles {
     // (set, record) -> the palette its file is drawn with: that of its first use in the builder's order
     // of reading. A use with another palette names the record by number.
     std::map<std::pair<int, int>, int> primaryPalette;
+    int songsAsNotation = 0;                  // songs written as .song
+    std::vector<std::string> songsCompiled;   // "song N: why" for each written as its .bin file
 };
 
 // The names references use: a name where the game gives one and it is unique in its list.

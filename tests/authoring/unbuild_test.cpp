@@ -84,6 +84,13 @@ TEST(Unbuild, TheDemoRoundTripsWithItsMapsAndPicturesReadable) {
     for (const char* lump : {"DEMO.T00", "DEMO.P00", "DEMO.E00", "DEMO.L00", "DEMO.N00", "DEMO.D00", "DEMO.TIL", "DEMO.MXS",
                              "DEMO.MAS", "DEMO.DT0", "DEMO.ITM", "DEMO.SAY", "DEMO.SHO"})
         EXPECT_FALSE(kept(r.report, lump)) << lump << " should come back from its readable form\n" << r.report.text();
+    int songs = 0;
+    for (const auto& entry : fs::directory_iterator(dir.file("project") + "/music")) {
+        EXPECT_EQ(entry.path().extension(), ".song") << entry.path() << "\n" << r.report.text();
+        ++songs;
+    }
+    EXPECT_EQ(songs, 5);
+    EXPECT_NE(r.report.text().find("songs: 5 written as notation"), std::string::npos) << r.report.text();
 }
 
 TEST(Unbuild, TheDemosMapsAreTiledMapsWithTheirTilesets) {
