@@ -143,6 +143,7 @@ struct GameCase {
     const char* name;
     void (*change)(GameFile&);
     std::vector<std::string> kept = {"TEST.TIL"};
+    const char* reportSays = "";
 };
 
 const GameCase kGames[] = {
@@ -208,6 +209,17 @@ const GameCase kGames[] = {
              << errors.front();
          g.general.newGameScript = 1;
      }},
+    // Song 0 as notation; song 1, with a header the compiler writes as zeros, as its .bin file.
+    {"songs",
+     [](GameFile& g) {
+         const Bytes events = {0x30, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0x10, 60, 0x83, 0x20, 0x60, 0xFE};
+         g.songs[0] = Bytes{0, 0, 0, 0};
+         g.songs[0].insert(g.songs[0].end(), events.begin(), events.end());
+         g.songs[1] = Bytes{7, 0, 0, 0};
+         g.songs[1].insert(g.songs[1].end(), events.begin(), events.end());
+     },
+     {"TEST.TIL"},
+     "songs: 1 written as notation (.song), 1 as compiled song files (.bin)\n  song 1: its header is not zeros"},
 };
 
 class UnbuildGames : public ::testing::TestWithParam<GameCase> {};
@@ -222,6 +234,7 @@ TEST_P(UnbuildGames, RoundTripsLumpByLump) {
     std::vector<std::string> kept;
     for (const auto& k : r.report.kept) kept.push_back(k.first);
     EXPECT_EQ(kept, GetParam().kept) << r.report.text();
+    EXPECT_NE(r.report.text().find(GetParam().reportSays), std::string::npos) << r.report.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, UnbuildGames, ::testing::ValuesIn(kGames),
