@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_mapping.h"
 #include "platform/sdl/sdl_status.h"
 #include "platform/wav.h"
+#include "platform/window_keys.h"
 
 namespace qx {
 
@@ -25,7 +26,7 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
 constexpr int kAspectHeight = 240;  // 200 lines shown 1.2 times as tall as wide
-constexpr int kCtrl = 29, kNumLock = 69, kAlt = 56, kEnter = 28;
+constexpr int kCtrl = 29, kNumLock = 69;
 constexpr int kAudioBufferFrames = 1024;
 constexpr int kJoyRange = 800;  // readings 1..801, centre near 400: a game port never reads 0
 
@@ -296,10 +297,10 @@ private:
             altHeldAction_[sc] = Comfort::None;
             return;
         }
-        if (down && alt_ != AltKey::Up && mapping_.altKeys[sc] != Comfort::None) {
+        if (down && altKeys_.altHeld() && mapping_.altKeys[sc] != Comfort::None) {
             altHeldAction_[sc] = mapping_.altKeys[sc];
             comfort(altHeldAction_[sc], true);
-            if (alt_ == AltKey::Withheld) alt_ = AltKey::Combination;
+            altKeys_.combination();
             return;
         }
         const Target& target = mapping_.keys[sc];
@@ -310,31 +311,7 @@ private:
         const bool pauseKey = k.keysym.scancode == SDL_SCANCODE_PAUSE && !mapping_.pauseKeyMapped;
         const int code = pauseKey ? 0 : target.scanCode;
         auto emit = [&](bool d, int c) { out.push_back({d ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, c, 0, 0}); };
-        if (code == kAlt) {
-            if (down) {
-                if (alt_ == AltKey::Up) alt_ = AltKey::Withheld;
-            } else {
-                if (alt_ == AltKey::Withheld) emit(true, kAlt);
-                if (alt_ != AltKey::Combination) emit(false, kAlt);
-                alt_ = AltKey::Up;
-            }
-            return;
-        }
-        if (code == kEnter && down && alt_ != AltKey::Up) {
-            toggleFullscreen(out);
-            // The game keeps its Alt if it already saw it; it never sees this Enter.
-            if (alt_ == AltKey::Withheld) alt_ = AltKey::Combination;
-            enterSwallowed_ = true;
-            return;
-        }
-        if (code == kEnter && !down && enterSwallowed_) {
-            enterSwallowed_ = false;
-            return;
-        }
-        if (down && alt_ == AltKey::Withheld) {
-            emit(true, kAlt);
-            alt_ = AltKey::Delivered;
-        }
+        if (!altKeys_.pass(down, code, emit, [&] { toggleFullscreen(out); })) return;
         if (pauseKey) {
             // The Pause key's byte sequence holds the presses and releases of Ctrl and Num Lock.
             if (down)
@@ -453,9 +430,7 @@ private:
 
     // Alt, as far as the game is concerned: up, held but not yet delivered, delivered, or part of
     // the window's combination (its release is not delivered either).
-    enum class AltKey { Up, Withheld, Delivered, Combination };
-    AltKey alt_ = AltKey::Up;
-    bool enterSwallowed_ = false;
+    AltCombinations altKeys_;
 
     DisplayOptions options_;
     bool sdlUp_ = false, joystickUp_ = false, controllersUp_ = false, closed_ = false;

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/window_keys.h"
 
 namespace qx {
 
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
-constexpr int kAlt = 56, kEnter = 28;
 constexpr int kAudioChunkFrames = 1024;
 
 // clang-format off
@@ -144,36 +144,11 @@ private:
     // reaches the game, and Alt's press is withheld until it is known not to start it.
     void keyEvent(bool down, int code, std::vector<InputEvent>& out) {
         auto emit = [&](bool d, int c) { out.push_back({d ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, c, 0, 0}); };
-        if (code == kAlt) {
-            if (down) {
-                if (alt_ == AltKey::Up) alt_ = AltKey::Withheld;
-            } else {
-                if (alt_ == AltKey::Withheld) emit(true, kAlt);
-                if (alt_ != AltKey::Combination) emit(false, kAlt);
-                alt_ = AltKey::Up;
-            }
-            return;
-        }
-        if (code == kEnter && down && alt_ != AltKey::Up) {
-            qx_web_toggle_fullscreen();
-            if (alt_ == AltKey::Withheld) alt_ = AltKey::Combination;
-            enterSwallowed_ = true;
-            return;
-        }
-        if (code == kEnter && !down && enterSwallowed_) {
-            enterSwallowed_ = false;
-            return;
-        }
-        if (down && alt_ == AltKey::Withheld) {
-            emit(true, kAlt);
-            alt_ = AltKey::Delivered;
-        }
+        if (!altKeys_.pass(down, code, emit, [] { qx_web_toggle_fullscreen(); })) return;
         emit(down, code);
     }
 
-    enum class AltKey { Up, Withheld, Delivered, Combination };
-    AltKey alt_ = AltKey::Up;
-    bool enterSwallowed_ = false;
+    AltCombinations altKeys_;
 
     DisplayOptions options_;
     double start_ = 0;
