@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_mapping.h"
 #include "platform/sdl/sdl_status.h"
 #include "platform/wav.h"
+#include "platform/shown_picture.h"
 #include "platform/window_keys.h"
 
 namespace qx {
@@ -101,22 +102,8 @@ public:
     }
 
     void present(const std::uint8_t* pixels, const std::uint8_t* palette) override {
-        // The same picture again (a still screen, or the present of every refresh wait) is already
-        // in the window: no conversion, no upload.
-        if (shown_ && std::memcmp(pixels, shownPixels_.data(), shownPixels_.size()) == 0 &&
-            std::memcmp(palette, shownPalette_.data(), shownPalette_.size()) == 0)
-            return;
-        std::memcpy(shownPixels_.data(), pixels, shownPixels_.size());
-        std::memcpy(shownPalette_.data(), palette, shownPalette_.size());
-        shown_ = true;
-        std::array<std::uint32_t, 256> colours{};
-        for (std::size_t n = 0; n < 256; ++n) {
-            auto widen = [](std::uint8_t v) -> std::uint32_t {
-                v = static_cast<std::uint8_t>(v & 63);
-                return static_cast<std::uint32_t>((v << 2) | (v >> 4));
-            };
-            colours[n] = 0xFF000000u | widen(palette[3 * n]) << 16 | widen(palette[3 * n + 1]) << 8 | widen(palette[3 * n + 2]);
-        }
+        if (!shown_.changes(pixels, palette)) return;
+        const std::array<std::uint32_t, 256> colours = opaqueColours(palette, false);
         for (std::size_t i = 0; i < picture_.size(); ++i) picture_[i] = colours[pixels[i]];
         redraw();
     }
@@ -444,9 +431,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     std::array<std::uint32_t, kWidth * kHeight> picture_{};
     timespec start_{};
-    std::array<std::uint8_t, kWidth * kHeight> shownPixels_{};  // what the window shows
-    std::array<std::uint8_t, 768> shownPalette_{};
-    bool shown_ = false;
+    ShownPicture shown_;  // what the window shows
     std::array<SDL_Joystick*, 2> joysticks_{};
     SDL_AudioDeviceID audio_ = 0;
     AudioSource* source_ = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/shown_picture.h"
 #include "platform/window_keys.h"
 
 namespace qx {
@@ -65,21 +66,8 @@ public:
     }
 
     void present(const std::uint8_t* pixels, const std::uint8_t* palette) override {
-        if (shown_ && std::memcmp(pixels, shownPixels_.data(), shownPixels_.size()) == 0 &&
-            std::memcmp(palette, shownPalette_.data(), shownPalette_.size()) == 0)
-            return;
-        std::memcpy(shownPixels_.data(), pixels, shownPixels_.size());
-        std::memcpy(shownPalette_.data(), palette, shownPalette_.size());
-        shown_ = true;
-        std::array<std::uint32_t, 256> colours{};
-        for (std::size_t n = 0; n < 256; ++n) {
-            auto widen = [](std::uint8_t v) -> std::uint32_t {
-                v = static_cast<std::uint8_t>(v & 63);
-                return static_cast<std::uint32_t>((v << 2) | (v >> 4));
-            };
-            // Canvas pixels are R, G, B, A in memory order (little endian words).
-            colours[n] = 0xFF000000u | widen(palette[3 * n + 2]) << 16 | widen(palette[3 * n + 1]) << 8 | widen(palette[3 * n]);
-        }
+        if (!shown_.changes(pixels, palette)) return;
+        const std::array<std::uint32_t, 256> colours = opaqueColours(palette, true);
         for (std::size_t i = 0; i < picture_.size(); ++i) picture_[i] = colours[pixels[i]];
         qx_web_present(reinterpret_cast<const std::uint8_t*>(picture_.data()));
     }
@@ -153,9 +141,7 @@ private:
     DisplayOptions options_;
     double start_ = 0;
     std::array<std::uint32_t, kWidth * kHeight> picture_{};
-    std::array<std::uint8_t, kWidth * kHeight> shownPixels_{};
-    std::array<std::uint8_t, 768> shownPalette_{};
-    bool shown_ = false;
+    ShownPicture shown_;
     AudioSource* source_ = nullptr;
     std::array<std::int16_t, 2 * kAudioChunkFrames> audio_{};
 };
