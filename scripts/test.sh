@@ -31,6 +31,16 @@ for f in build-fuzz/fuzz_*; do
   seeds=fuzz/corpus/${name#fuzz_}
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   echo "fuzzing $name for 15 s"
-  "$f" -max_total_time=15 -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 2
-  rm -rf "$corpus"
+  log=$(mktemp)
+  if ! "$f" -max_total_time=15 -rss_limit_mb=2048 -artifact_prefix="$corpus/" "$corpus" >"$log" 2>&1; then
+    # A finding: show its report and the input that makes it, then fail.
+    tail -n 60 "$log"
+    for crash in "$corpus"/crash-* "$corpus"/timeout-* "$corpus"/oom-* "$corpus"/leak-*; do
+      [ -f "$crash" ] && echo "input (base64): $(base64 -w0 "$crash")"
+    done
+    rm -rf "$corpus" "$log"
+    exit 1
+  fi
+  tail -n 1 "$log"
+  rm -rf "$corpus" "$log"
 done

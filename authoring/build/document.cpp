@@ -169,7 +169,8 @@ bool loadDocument(const std::string& fullPath, const std::string& shownName, Doc
             doc.root = Json::parse(text);
             normaliseNumbers(doc.root);
             JsonLines(text, doc.lines).run();
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {
+            // Besides syntax errors the parser throws for numbers beyond any range.
             diag.add(shownName, 0, "", std::string("not valid JSON: ") + e.what());
             return false;
         }

@@ -81,6 +81,13 @@ TEST_F(BuildProject, JsonMistakesNameTheirLine) {
     EXPECT_NE(allMessages().find("game.json:7: maps[0].edgeMode: unknown value \"fold\""), std::string::npos) << allMessages();
 }
 
+TEST_F(BuildProject, JsonNumberBeyondAnyRangeIsAMistake) {
+    write("game.json", "{\"general\": {\"startX\": 7" + std::string(400, '7') + "E99999}}");
+    messages.clear();
+    EXPECT_FALSE(buildProject(dir.string(), out.string(), messages));
+    EXPECT_NE(allMessages().find("game.json: not valid JSON"), std::string::npos) << allMessages();
+}
+
 TEST_F(BuildProject, FontFromAPictureOfGlyphs) {
     // Glyph 65 sits in cell (1, 4); a light opaque pixel is set, a dark or transparent one is not.
     Image font = solidImage(128, 128, {0, 0, 0, 255});
