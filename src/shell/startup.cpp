@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "archive/unlump.h"
@@ -102,10 +103,12 @@ bool preparePaths(Paths& p, const Environment& env, std::string& error) {
 void writeCommandLine(const Paths& p, const std::string& commandLine) { writeTextLine(p.tempDir + "cline.___", commandLine); }
 
 std::string readCommandLine(const Paths& p) {
+    // A file name may itself hold line breaks, and any name the file system allows must play: the
+    // command line is everything before the line end that ends the file, not just its first line.
     std::ifstream in(p.tempDir + "cline.___", std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
+    else if (!line.empty() && line.back() == '\n') line.pop_back();
     return line;
 }
 

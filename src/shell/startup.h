@@ -40,7 +40,8 @@ Environment readEnvironment();
 // (created afresh with mode 0700 under TEMP, else TMPDIR, else /tmp). Returns false with a message
 // when no scratch directory can be made.
 bool preparePaths(Paths& p, const Environment& env, std::string& error);
-// Step 1: the command line into tempDir + "cline.___"; step 5 reads it back.
+// Step 1: the command line into tempDir + "cline.___"; step 5 reads it back whole, line breaks
+// within it included.
 void writeCommandLine(const Paths& p, const std::string& commandLine);
 std::string readCommandLine(const Paths& p);
 // Step 4: empty the working directory or create it.

@@ -42,7 +42,6 @@ struct HostileName {
     const char* what;
     std::string gameStem;  // the game file is gameStem + ".rpg"
     std::string lump;      // a lump of this name follows the game's own
-    bool plays = true;     // false: the player refuses the name and writes nothing
 };
 
 void PrintTo(const HostileName& c, std::ostream* os) { *os << c.what; }
@@ -57,8 +56,8 @@ const HostileName kNames[] = {
     {"dot", ".", ".."},
     {"control", "\x01\x1b[2J", "A\x01.GEN"},
     {"tab", "a\tb", "\t.GEN"},
-    // The command line is handed on as one line of text: the name ends at the line break.
-    {"newline", "a\nb", "A\n.GEN", false},
+    {"newline", "a\nb", "A\n.GEN"},
+    {"crlf", "a\r\n", "B\r\n.GEN"},
     {"backslash", "a\\..\\b", "..\\UP.GEN"},
     {"spaces", "my game", "MY GAME.GEN"},
     {"overlong", kOverlong, kOverlong + ".GEN"},
@@ -91,11 +90,6 @@ TEST_P(Paths, ThePlayerKeepsLumpsScreenshotsAndSavesInTheirDirectories) {
 
     test::RunResult r = test::runPlayer({"--headless", "--seed", "1", "--input", dir.file("keys.txt"), "--frames", "80", game}, temp);
     const std::string leaf = c.gameStem + ".rpg";
-    if (!c.plays) {
-        EXPECT_EQ(r.status, 1) << r.err;
-        EXPECT_EQ(tree(dir.path), (std::set<std::string>{"a", "a/b", "a/b/games", "a/b/temp", "keys.txt", "a/b/games/" + leaf}));
-        return;
-    }
     EXPECT_EQ(r.status, 0) << r.err;
 
     const std::string shot = c.gameStem.substr(0, 6) + "0.bmp";

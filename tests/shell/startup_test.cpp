@@ -97,10 +97,11 @@ TEST(CommandLine, RoundTripsThroughTheClineFile) {
     TempDir dir;
     Paths p;
     p.tempDir = dir.path + "/";
-    writeCommandLine(p, "/games/my game.rpg");
-    EXPECT_EQ(readCommandLine(p), "/games/my game.rpg");
-    writeCommandLine(p, "");
-    EXPECT_EQ(readCommandLine(p), "");
+    // Line breaks and carriage returns are part of a file name as much as any other byte.
+    for (const char* line : {"/games/my game.rpg", "", "/games/a\nb.rpg", "two\r\nlines\r\n.rpg", "cr\r", "lf\n"}) {
+        writeCommandLine(p, line);
+        EXPECT_EQ(readCommandLine(p), line);
+    }
 }
 
 TEST(CommandLine, KeyOnlyWordInAnyCaseAndNothingElse) {
