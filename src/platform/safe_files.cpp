@@ -1,7 +1,9 @@
 // Whole-file reads and crash-safe replacement.
 #include "platform/safe_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string_view>
 
 namespace qx {
 
@@ -24,23 +27,91 @@ void splitDir(const std::string& path, std::string& dir, std::string& leaf) {
     leaf = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The temporary names of a target: "." + leaf + "." + kTempRandom random letters and digits + ".tmp".
+constexpr std::size_t kTempRandom = 12;
+constexpr char kTempChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kTempEnd = ".tmp";
+
+// The start of a target's temporary names; a long name is cut so that they stay within the
+// 255 bytes a file name may have.
+std::string tempStart(const std::string& leaf) {
+    constexpr std::size_t kNameMax = 255;
+    return "." + leaf.substr(0, kNameMax - 2 - kTempRandom - kTempEnd.size()) + ".";
+}
+
+bool isTempNameOf(const std::string& name, const std::string& leaf) {
+    const std::string start = tempStart(leaf);
+    if (name.size() != start.size() + kTempRandom + kTempEnd.size() || name.compare(0, start.size(), start) != 0 ||
+        name.compare(name.size() - kTempEnd.size(), kTempEnd.size(), kTempEnd) != 0)
+        return false;
+    for (std::size_t i = start.size(); i < start.size() + kTempRandom; ++i)
+        if (std::strchr(kTempChars, name[i]) == nullptr || name[i] == '\0') return false;
+    return true;
+}
+
+// A writer holds an exclusive lock on its new file from just after it is made until it is renamed
+// into place or removed; the kernel drops the lock when the writer dies. A file of this target's
+// temporary names that is ours and unlocked is therefore the leftover of a writer killed in the
+// middle, and goes. It is removed only while locked, so a writer that made it a moment ago and
+// waits for the lock finds it gone and makes another.
+void removeDeadWritersFiles(const std::string& dir, const std::string& leaf) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!isTempNameOf(name, leaf)) continue;
+        const std::string path = dir + name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 // A fresh file beside `target`, made with O_EXCL under a random name so that no other file (nor a
-// link planted in its place) is ever opened.
-int createSibling(const std::string& target, mode_t mode, std::string& made, int& err) {
+// link planted in its place) is ever opened, and locked for as long as `lockFd` stays open (a
+// second open of it, so that the file can be closed and its close checked before the rename).
+int createSibling(const std::string& target, mode_t mode, std::string& made, int& lockFd, int& err) {
     std::string dir, leaf;
     splitDir(target, dir, leaf);
     std::random_device rd;
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = dir + "." + leaf + ".";
-        for (int i = 0; i < 8; ++i) name += kChars[rd() % (sizeof kChars - 1)];
+        std::string name = dir + tempStart(leaf);
+        for (std::size_t i = 0; i < kTempRandom; ++i) name += kTempChars[rd() % (sizeof kTempChars - 1)];
+        name += kTempEnd;
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0) {
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                err = errno;
+                return -1;
+            }
+            continue;
+        }
+        lockFd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat mine {}, locked {};
+        int failed = 0;
+        if (lockFd < 0) failed = errno;
+        else if (::fstat(fd, &mine) != 0 || ::fstat(lockFd, &locked) != 0) failed = errno;
+        else if (mine.st_dev != locked.st_dev || mine.st_ino != locked.st_ino) failed = ENOENT;
+        else if (::flock(lockFd, LOCK_EX) != 0) failed = errno;
+        else if (::fstat(fd, &mine) != 0) failed = errno;
+        else if (mine.st_nlink == 0) failed = ENOENT;
+        if (failed == 0) {
             made = name;
             return fd;
         }
-        if (errno != EEXIST) {
-            err = errno;
+        if (lockFd >= 0) ::close(lockFd);
+        lockFd = -1;
+        ::close(fd);
+        // Taken away before it was locked (by a cleaner that found it unlocked): another name.
+        if (failed != ENOENT) {
+            ::unlink(name.c_str());
+            err = failed;
             return -1;
         }
     }
@@ -156,8 +227,12 @@ bool replaceFileSafely(const std::string& path, const std::vector<std::uint8_t>&
     };
     int err = 0;
     std::string temp;
-    int fd = -1;
-    if (!failing(err)) fd = createSibling(target, 0666, temp, err);
+    int fd = -1, lockFd = -1;
+    std::string dir, leaf;
+    splitDir(target, dir, leaf);
+    // The moment to tidy up after earlier writers of this file that were killed in the middle.
+    removeDeadWritersFiles(dir, leaf);
+    if (!failing(err)) fd = createSibling(target, 0666, temp, lockFd, err);
     if (fd < 0) {
         error = "cannot create a new file beside " + target + ": " + reason(err);
         return false;
@@ -165,6 +240,7 @@ bool replaceFileSafely(const std::string& path, const std::vector<std::uint8_t>&
     auto abandon = [&](const std::string& what) {
         if (fd >= 0) ::close(fd);
         ::unlink(temp.c_str());
+        ::close(lockFd);
         error = what + " " + target + ": " + reason(err);
         return false;
     };
@@ -194,8 +270,7 @@ bool replaceFileSafely(const std::string& path, const std::vector<std::uint8_t>&
         err = errno;
         return abandon("cannot replace");
     }
-    std::string dir, leaf;
-    splitDir(target, dir, leaf);
+    ::close(lockFd);
     syncDirectory(dir);
     return true;
 }

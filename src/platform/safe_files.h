@@ -26,6 +26,9 @@ int replaceFileSteps(std::size_t bytes);
 // file gets 0666 less the umask). A symbolic link is followed, so its target is replaced. On any
 // failure the old file is left exactly as it was, the new file is removed, and the result is false
 // with the reason in `error`. failStep >= 0 makes that step fail (tests only).
+// The new file is "." + name + "." + random letters + ".tmp" beside the target, locked by its writer
+// until it is renamed; unlocked files of that form (left by writers that were killed in the middle)
+// are removed first, never one that a live writer still holds.
 bool replaceFileSafely(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
                        int failStep = -1);
 

@@ -1,5 +1,6 @@
 // The player killed (SIGKILL) at random moments while it saves, again and again: the save file is
-// always the old one or a new one, whole, with the other slots as they were, and loadable.
+// always the old one or a new one, whole, with the other slots as they were, and loadable; what the
+// killed saves left beside it goes with the next save.
 // QX_KILL_ROUNDS sets how many kills (a handful by default).
 #include <signal.h>
 
@@ -101,6 +102,9 @@ TEST_F(SaveKill, AKillWhileSavingLeavesTheOldOrTheNewSaveWhole) {
     RecordProperty("newSaves", changed);
     RecordProperty("cutShort", leftOver);
     std::cout << "kills: " << rounds << ", a new save in place after " << changed << ", a save cut short in " << leftOver << '\n';
+    // The next save that runs to its end takes away what the killed ones left.
+    ASSERT_EQ(test::runPlayer(args("20 tap ENTER\n60 tap F2\n", 80), dir.file("temp")).status, 0);
+    EXPECT_EQ(test::listDir(saves), std::vector<std::string>{"quest.sav"});
 }
 
 }  // namespace
