@@ -6,6 +6,7 @@
 
 #include "archive/graphics.h"
 #include "battle/battle_display.h"
+#include "battle/battle_loop.h"
 #include "battle/battle_state.h"
 #include "core/game.h"
 
@@ -394,7 +395,7 @@ void buildAnimation(Game& g, BattleState& b) {
     AttackDef& R = st.attackRecord;
     readAttackDef(g, b.currentAttack, R);
     storeAttackPicture(g, b, R[attackdef::picture]);
-    loadSpritePalette(g.spritePalettes, kAttackPaletteSlot, R[attackdef::palette], g.paths.lumpBase);
+    loadBattlePalette(g, b, kAttackPaletteSlot, R[attackdef::palette]);
     for (int i = kFirstAttackSprite; i <= kLastAttackSprite; ++i) {
         BattleSprite& s = b.s(i);
         s.palette = kAttackPaletteSlot;
@@ -435,7 +436,7 @@ void buildAnimation(Game& g, BattleState& b) {
     if (isHero(A)) {
         const auto& weapon = g.party.slots[static_cast<std::size_t>(A)].stats[stat::weaponPicture];
         storeWeaponPicture(g, b, weapon[stat::cur]);
-        loadSpritePalette(g.spritePalettes, kWeaponPaletteSlot, weapon[stat::max], g.paths.lumpBase);
+        loadBattlePalette(g, b, kWeaponPaletteSlot, weapon[stat::max]);
         b.s(kWeaponSprite).palette = kWeaponPaletteSlot;
     }
     // 6. The hits.

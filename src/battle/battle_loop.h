@@ -10,6 +10,9 @@ struct BattleState;
 void battleSetUp(Game& g, BattleState& b, int formation);
 // Loads the enemy named by formation slot k into combatant 4 + k (stats, flags, picture, palette).
 void loadEnemy(Game& g, BattleState& b, int k);
+// Sprite palette `palette` into palette slot `slot`; a missing palette lump goes to the error screen,
+// once a battle.
+void loadBattlePalette(Game& g, BattleState& b, int slot, int palette);
 // Calls in `count` enemies (enemy + 1 = v) into the lowest empty formation slots.
 void callInEnemies(Game& g, BattleState& b, int v, int count);
 // One battle frame; false when the battle has ended.

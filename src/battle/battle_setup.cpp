@@ -9,6 +9,7 @@
 #include "menus/heroes.h"
 #include "menus/items.h"
 #include "platform/platform.h"
+#include "tools/error_screen.h"
 
 namespace qx {
 
@@ -29,7 +30,7 @@ void loadHero(Game& g, BattleState& b, int s) {
     sp.palette = kHeroPaletteSlot + s;
     sp.shown = 1;
     storeHeroPicture(g, b, s, hero.stats[stat::picture][stat::cur]);
-    loadSpritePalette(g.spritePalettes, kHeroPaletteSlot + s, hero.stats[stat::palette][stat::cur], g.paths.lumpBase);
+    loadBattlePalette(g, b, kHeroPaletteSlot + s, hero.stats[stat::palette][stat::cur]);
     Combatant& f = b.f(s);
     for (int k = 0; k < kBattleStats; ++k) f.stats[static_cast<std::size_t>(k)] = hero.stats[static_cast<std::size_t>(k)];
     for (int w = 0; w < combat::kWords; ++w) f.flags[static_cast<std::size_t>(w)] = def[static_cast<std::size_t>(herodef::elementBits + w)];
@@ -55,6 +56,12 @@ void loadHero(Game& g, BattleState& b, int s) {
 
 }  // namespace
 
+void loadBattlePalette(Game& g, BattleState& b, int slot, int palette) {
+    if (loadSpritePalette(g.spritePalettes, slot, palette, g.paths.lumpBase) || b.paletteMissingShown) return;
+    b.paletteMissingShown = 1;
+    showError(g, spritePalettesMissingMessage(g.paths.lumpBase));
+}
+
 void loadEnemy(Game& g, BattleState& b, int k) {
     const int c = kFirstEnemy + k;
     const int v = b.formationEnemy(k);
@@ -65,7 +72,7 @@ void loadEnemy(Game& g, BattleState& b, int k) {
     sp.x = b.formation[static_cast<std::size_t>(formationdef::slotWords * k + formationdef::x)];
     sp.y = b.formation[static_cast<std::size_t>(formationdef::slotWords * k + formationdef::y)];
     sp.palette = kEnemyPaletteSlot + k;
-    loadSpritePalette(g.spritePalettes, kEnemyPaletteSlot + k, d[enemydef::palette], g.paths.lumpBase);
+    loadBattlePalette(g, b, kEnemyPaletteSlot + k, d[enemydef::palette]);
     Combatant& f = b.f(c);
     for (int s = 0; s < kBattleStats; ++s) f.cur(s) = f.max(s) = d[static_cast<std::size_t>(enemydef::stats + s)];
     for (int w = 0; w < combat::kWords; ++w) f.flags[static_cast<std::size_t>(w)] = d[static_cast<std::size_t>(enemydef::flags + w)];

@@ -10,6 +10,7 @@
 #include "menus/records.h"
 #include "menus/shops.h"
 #include "menus/widgets.h"
+#include "tools/error_screen.h"
 #include "world/walkabouts.h"
 
 namespace qx {
@@ -64,6 +65,7 @@ struct BuyScreen {
     std::string priceLine, descLines[2], infoLine, stockLine;
     std::vector<Word> picture;
     std::array<std::uint8_t, 16> palette{};
+    bool paletteMissingShown = false;  // the error screen for a missing palette lump came up here
 
     int get(int e, int field) const { return stock.get(e, field); }
     int freeSlots() const { return 4 - countHeroes(g, 0, 3); }
@@ -139,7 +141,10 @@ struct BuyScreen {
         readLumpRecord(g, ".pt0", kBattleSpriteBytes, record, words.data());
         picture = words;
         palette.fill(0);
-        loadSpritePalette(palette, 0, paletteNumber, g.paths.lumpBase);
+        if (!loadSpritePalette(palette, 0, paletteNumber, g.paths.lumpBase) && !paletteMissingShown) {
+            paletteMissingShown = true;
+            showError(g, spritePalettesMissingMessage(g.paths.lumpBase));
+        }
     }
 
     // Buys or hires the entry under the cursor; false when it could not be done.

@@ -37,5 +37,20 @@ TEST_F(BattleLoop, AHeroWinsAgainstARat) {
     EXPECT_LT(g->pf.timer.frame, 600);
 }
 
+// Without the palette lump the battle says so on the error screen, once however many sprites and
+// attacks want a palette, and plays on once a key is pressed.
+TEST_F(BattleLoop, AMissingPaletteLumpComesUpOnTheErrorScreenOnce) {
+    start(tapsEvery(4, "ENTER", 600));
+    std::filesystem::remove(s.lump(".pal"));
+    putHero(0, 1, 100, {{2, 50}, {8, 200}});
+    ::testing::internal::CaptureStderr();
+    const int result = runBattle(*g, 0);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 1);
+    const std::string message = "quendrix: 16-color palletes missing from " + s.lump("");
+    ASSERT_NE(err.find(message), std::string::npos) << err;
+    EXPECT_EQ(err.find(message, err.find(message) + 1), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace qx

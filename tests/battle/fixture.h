@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "archive/graphics.h"
 #include "battle/battle_loop.h"
 #include "battle/battle_records.h"
 #include "battle/battle_state.h"
@@ -42,8 +44,18 @@ protected:
     void heroDef(int n, const Words& w) { record(".dt0", herodef::kBytes, n, w); }
     void item(int n, const Words& w) { record(".itm", itemdef::kBytes, n, w); }
 
+    // A palette lump of the current layout: palettes 0..15, palette n maps pixel k to n * 16 + k.
+    void writePalettes() {
+        std::vector<std::uint8_t> pal(17 * 16, 0);
+        ScratchGame::putWord(pal, 0, kPaletteLumpMagic);
+        ScratchGame::putWord(pal, 2, 15);
+        for (int n = 0; n < 16; ++n)
+            for (int k = 0; k < 16; ++k) pal[static_cast<std::size_t>(16 * (n + 1) + k)] = static_cast<std::uint8_t>(16 * n + k);
+        s.writeBytes(".pal", pal);
+    }
     // A headless game over the scratch lumps; the input script plays from frame 0.
     void start(const std::string& script = "", std::int64_t frames = 2000) {
+        if (!std::filesystem::exists(s.lump(".pal"))) writePalettes();
         hg = std::make_unique<test::HeadlessGame>(script, dir, frames);
         g = hg->game.get();
         static constexpr Word kKeys[13] = {72, 80, 75, 77, 57, 28, 29, 1, 56, 1, 15, 36, 51};

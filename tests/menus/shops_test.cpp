@@ -1,9 +1,12 @@
 // Shops, inns and hiring, played headless in a started game.
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "core/calls.h"
 #include "menus/menu_fixture.h"
 #include "menus/shops.h"
+#include "platform/files.h"
 
 namespace qx {
 namespace {
@@ -164,6 +167,22 @@ TEST_F(ShopGame, HiredHeroesJoinTheActiveParty) {
     runShopMenu(g, 2);
     EXPECT_EQ(g.inv.money, 80);
     EXPECT_EQ(countHeroes(g, 4, 40), 0);
+}
+
+// The hero's picture wants a palette: without the palette lump the error screen says so, once
+// however often the screen is described anew, and the first key goes to it, not to the shop.
+TEST_F(ShopGame, AMissingPaletteLumpInTheHiringHallIsReportedOnce) {
+    ASSERT_EQ(std::remove(resolveName(g.paths.lumpBase + ".pal").c_str()), 0);
+    input("1 tap A\n3 tap DOWN\n5 tap UP\n7 tap ESC\n9 tap A\n");
+    ::testing::internal::CaptureStderr();
+    runShopMenu(g, 2);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g.party.slots[1].heroId, 0);
+    // Once for the hall, once more for the party's walkabouts reloaded on the way out.
+    const std::string message = "16-color palletes missing from ";
+    int shown = 0;
+    for (auto at = err.find(message); at != std::string::npos; at = err.find(message, at + 1)) ++shown;
+    EXPECT_EQ(shown, 2) << err;
 }
 
 }  // namespace
