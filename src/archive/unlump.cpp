@@ -213,6 +213,25 @@ bool extractAllLumps(const std::string& archivePath, const std::string& destPref
     return reportProblem(unpackLumps(archivePath, nullptr, destPrefix, asBytes(buffer)), problem);
 }
 
+UnpackProblem unpackProblem(const std::string& archivePath) {
+    const int in = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return {UnpackProblem::Unreadable, std::strerror(errno)};
+    struct stat st {};
+    UnpackProblem problem;
+    std::uint8_t head[kEntryHeadBytes] = {};
+    if (::fstat(in, &st) != 0) problem = {UnpackProblem::Unreadable, std::strerror(errno)};
+    else if (!S_ISREG(st.st_mode)) problem.kind = UnpackProblem::NotPlain;
+    else if (st.st_size == 0) problem.kind = UnpackProblem::Empty;
+    else if (::pread(in, head, 1, 0) < 0) problem = {UnpackProblem::Unreadable, std::strerror(errno)};
+    else {
+        ArchiveWindow window{in, head, sizeof head};
+        LumpEntry entry;
+        if (!readLumpEntry(window, 0, entry)) problem.kind = UnpackProblem::Damaged;
+    }
+    ::close(in);
+    return problem;
+}
+
 void extractMatchingLumps(const std::string& archivePath, const std::string& pattern, const std::string& destPrefix,
                           std::span<std::uint8_t> buffer) {
     unpackLumps(archivePath, &pattern, destPrefix, buffer);

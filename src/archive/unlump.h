@@ -28,6 +28,14 @@ bool extractAllLumps(const std::string& archivePath, const std::string& destPref
 bool extractAllLumps(const std::string& archivePath, const std::string& destPrefix, std::span<Word> buffer,
                      std::string* problem = nullptr);
 
+// Why nothing at all can be unpacked from an archive: it cannot be opened or read (`reason` says
+// why), is no plain file, is empty, or its first entry is no lump (damaged, or no lumped file).
+struct UnpackProblem {
+    enum Kind { None, Unreadable, NotPlain, Empty, Damaged } kind = None;
+    std::string reason;  // for Unreadable
+};
+UnpackProblem unpackProblem(const std::string& archivePath);
+
 // The same, only for the lumps whose stored names match `pattern` (see lumpNameMatches).
 void extractMatchingLumps(const std::string& archivePath, const std::string& pattern, const std::string& destPrefix,
                           std::span<std::uint8_t> buffer);

@@ -161,12 +161,20 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
         shutDownPlatform(g);
         throw StartFailure{error};
     }
-    if (p.gameFile.empty()) p.gameFile = runFileBrowser(g, "*.rpg", p.tempDir, true);
-    if (p.gameFile.empty()) cleanExit(g);
-    std::error_code ec;
-    if (fs::file_size(p.gameFile, ec) == 0 || ec) {
-        shutDownPlatform(g);
-        throw StartFailure{"the game file is empty: " + p.gameFile};
+    for (;;) {
+        if (p.gameFile.empty()) p.gameFile = runFileBrowser(g, "*.rpg", p.tempDir, true);
+        if (p.gameFile.empty()) cleanExit(g);
+        const std::string problem = gameFileProblem(p.gameFile);
+        if (problem.empty()) break;
+        // A file that cannot be unpacked at all is said to be so. Named on the command line there
+        // is nothing to play; chosen in the browser, the error screen says why, then the browser
+        // comes back for another choice.
+        if (p.gameGiven == 1) {
+            shutDownPlatform(g);
+            throw StartFailure{problem};
+        }
+        showError(g, problem);
+        p.gameFile.clear();
     }
     findSaveFile(p);
     // 14.

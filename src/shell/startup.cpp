@@ -166,6 +166,19 @@ std::string findGameFile(Paths& p, std::string& why) {
     return "";
 }
 
+std::string gameFileProblem(const std::string& gameFile) {
+    // The reason goes last: the error screen keeps the end of a message that does not fit.
+    const UnpackProblem problem = unpackProblem(gameFile);
+    switch (problem.kind) {
+        case UnpackProblem::None: return "";
+        case UnpackProblem::Unreadable: return "cannot read the game file " + gameFile + ": " + problem.reason;
+        case UnpackProblem::NotPlain: return "cannot unpack the game file " + gameFile + ": not a plain file";
+        case UnpackProblem::Empty: return "the game file is empty: " + gameFile;
+        case UnpackProblem::Damaged: return "cannot unpack the game file " + gameFile + ": damaged or not a game";
+    }
+    return "";
+}
+
 bool unpackGame(Game& g, std::string& problem) {
     // The map layers are freed while the unpack buffer is in use.
     freeMapLayers(g);

@@ -53,6 +53,9 @@ void startUpPalette(Word* palette768);
 // Step 12: the game file from the command line or from the program's name. Empty when neither
 // names a usable file; `why` then says what was wrong with the command line, if anything.
 std::string findGameFile(Paths& p, std::string& why);
+// Why the game file cannot be played at all (it cannot be read, is empty, or is damaged from its
+// start), as a message naming it; empty when it can be unpacked.
+std::string gameFileProblem(const std::string& gameFile);
 // True when the extension of a file name is ".rpg", in any letter case.
 bool hasGameExtension(const std::string& name);
 // Step 15: unpack the game file and its script lump into the working directory, form lumpBase.

@@ -49,6 +49,27 @@ TEST(BrowserScenario, BrowsesPlaysAndComesBackWhenTheTitleIsLeft) {
     EXPECT_GT(white, 100);
 }
 
+// A file that is no game is said to be so on the error screen (and on standard error), not taken
+// for a game without its lumps; any key there brings the browser back.
+TEST(BrowserScenario, AFileThatIsNoGameIsSaidToBeSoAndTheBrowserComesBack) {
+    TempDir dir;
+    const std::string temp = dir.file("temp"), frames = dir.file("frames");
+    fs::create_directories(temp);
+    test::writeTextFile(dir.file("zz.rpg"), "not a game at all");
+    test::writeTextFile(dir.file("input.txt"), "3 tap ENTER\n20 tap A\n40 tap ESC\n");
+    RunResult r = test::runPlayer({"--headless", "--seed", "1", "--input", dir.file("input.txt"), "--frames", "200",
+                                   "--dump-frames", frames},
+                                  temp, 120, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("quendrix: cannot unpack the game file " + dir.file("zz.rpg") + ": damaged or not a game"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("missing"), std::string::npos) << r.err;
+    EXPECT_FALSE(showsBrowser(test::dumpedFrame(frames, 10)));
+    EXPECT_TRUE(showsBrowser(test::dumpedFrame(frames, 30)));
+    EXPECT_TRUE(test::listDir(temp).empty());
+}
+
 TEST(BrowserScenario, EscapeInTheBrowserIsACleanExit) {
     TempDir dir;
     const std::string temp = dir.file("temp");

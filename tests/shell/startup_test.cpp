@@ -1,4 +1,6 @@
 // Start-up pieces on their own: paths, the working directory, the command line, the game file.
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
@@ -164,6 +166,34 @@ TEST(FindGameFile, TheGameExtensionInAnyCase) {
         {"a.rpg", true}, {"A.RPG", true}, {"x/b.Rpg", true}, {".rpg", true}, {"a.rpgx", false}, {"rpg", false}, {"", false},
     };
     for (auto [name, expected] : cases) EXPECT_EQ(hasGameExtension(name), expected) << name;
+}
+
+// What cannot be unpacked at all is named for what it is, not left to the lumps it lacks.
+TEST(GameFileProblem, SaysWhyAFileCannotBePlayed) {
+    TempDir dir;
+    test::writeGame(test::defaultGame(), dir.file("good.rpg"));
+    test::writeTextFile(dir.file("empty.rpg"), "");
+    test::writeTextFile(dir.file("text.rpg"), "not a game at all");
+    fs::copy_file(dir.file("good.rpg"), dir.file("locked.rpg"));
+    fs::permissions(dir.file("locked.rpg"), fs::perms::none);
+    fs::create_directory(dir.file("folder.rpg"));
+    const bool root = ::geteuid() == 0;  // reads what it likes
+    struct Case {
+        const char* name;
+        std::string before, after;  // the message: before + the file's path + after; none when both empty
+    };
+    const Case cases[] = {
+        {"good.rpg", "", ""},
+        {"empty.rpg", "the game file is empty: ", ""},
+        {"text.rpg", "cannot unpack the game file ", ": damaged or not a game"},
+        {"folder.rpg", "cannot unpack the game file ", ": not a plain file"},
+        {"missing.rpg", "cannot read the game file ", ": No such file or directory"},
+        {"locked.rpg", root ? "" : "cannot read the game file ", root ? "" : ": Permission denied"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file(c.name);
+        EXPECT_EQ(gameFileProblem(path), c.before.empty() ? "" : c.before + path + c.after) << c.name;
+    }
 }
 
 TEST(SaveFile, LiesNextToTheGameFile) {
