@@ -389,6 +389,13 @@ void addMatches(const std::string& pattern, int attribute, std::vector<std::stri
 }  // namespace
 
 void listMatchingFiles(const std::string& patterns, int attribute, const std::string& listFile) {
+    std::string text;
+    for (const std::string& n : matchingFileNames(patterns, attribute)) text += n + "\r\n";
+    File out(resolveName(listFile), "wb");
+    if (out) std::fwrite(text.data(), 1, text.size(), out.f);
+}
+
+std::vector<std::string> matchingFileNames(const std::string& patterns, int attribute) {
     std::vector<std::string> names;
     std::size_t from = 0;
     while (from <= patterns.size()) {
@@ -398,10 +405,7 @@ void listMatchingFiles(const std::string& patterns, int attribute, const std::st
         if (!pattern.empty()) addMatches(pattern, attribute, names);
         from = end + 1;
     }
-    std::string text;
-    for (const std::string& n : names) text += n + "\r\n";
-    File out(resolveName(listFile), "wb");
-    if (out) std::fwrite(text.data(), 1, text.size(), out.f);
+    return names;
 }
 
 }  // namespace qx

@@ -68,5 +68,7 @@ void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string
 // files only, attribute 16 (directory) directories only. "." and ".." are never listed.
 constexpr int kDirectoryAttribute = 16;
 void listMatchingFiles(const std::string& patterns, int attribute, const std::string& listFile);
+// The names listMatchingFiles writes, in the same order, without a list file.
+std::vector<std::string> matchingFileNames(const std::string& patterns, int attribute);
 
 }  // namespace qx

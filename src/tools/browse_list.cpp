@@ -1,8 +1,13 @@
 // The file browser's list: the root, the path, the subdirectories and the game files with their
 // titles, sorted the browser's way.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <iostream>
 
 #include "core/game.h"
 #include "tools/file_browser.h"
@@ -12,7 +17,7 @@ namespace qx {
 
 namespace {
 
-constexpr char kListFile[] = "qxbrowse.tmp";
+constexpr char kProbeFile[] = "qxbrowse.tmp";
 constexpr char kBrowseLump[] = "BROWSE.TXT";  // stored upper case; the pattern below matches it
 constexpr char kBrowsePattern[] = "browse.txt";
 constexpr int kBrowseRecordBytes = 40;         // a length word and 38 characters
@@ -28,24 +33,20 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The names listMatchingFiles wrote, one a line, CR LF after each.
-std::vector<std::string> readNameList(const std::string& listFile) {
-    std::vector<std::string> names;
-    std::ifstream in(listFile, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) names.push_back(line);
-    }
-    return names;
-}
+// The names are taken straight from the directory rather than through a list file in the scratch
+// directory: a name may hold a line break, and the list must not come up empty when the scratch
+// directory cannot be written.
+std::vector<std::string> listNames(const std::string& pattern, int attribute) { return matchingFileNames(pattern, attribute); }
 
-std::vector<std::string> listNames(const std::string& pattern, int attribute, const std::string& scratchDir) {
-    const std::string listFile = scratchDir + kListFile;
-    listMatchingFiles(pattern, attribute, listFile);
-    std::vector<std::string> names = readNameList(listFile);
-    std::remove(listFile.c_str());
-    return names;
+// The titles are unpacked into the scratch directory: why nothing can be written there, if so.
+std::string scratchProblem(const std::string& scratchDir) {
+    const std::string probe = scratchDir + kProbeFile;
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return std::strerror(errno);
+    int err = ::write(fd, "\r\n", 2) == 2 ? 0 : errno != 0 ? errno : ENOSPC;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    ::unlink(probe.c_str());
+    return err == 0 ? "" : std::strerror(err);
 }
 
 // Hidden names (and "." and "..") are never offered.
@@ -124,6 +125,14 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
         }
     };
     const std::uint64_t started = now();
+    // Without a writable scratch directory the list still shows every name, but no titles.
+    const std::string problem = scratchProblem(scratchDir);
+    list.notice = problem.empty() ? "" : "No titles: cannot write scratch files";
+    if (!problem.empty() && !list.noticeSaid) {
+        std::cerr << "quendrix: cannot write in the scratch directory " << scratchDir << ": " << problem
+                  << "; the browser shows file names without game titles\n";
+        list.noticeSaid = true;
+    }
 
     // 2. The root, 3. the directories of the path.
     list.entries.push_back({"/", BrowseKind::Root, "/", "Drive"});
@@ -138,7 +147,7 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
     const int sortFrom = static_cast<int>(list.entries.size());
 
     // 4. Subdirectories, shown upper case, opened by their own names.
-    for (const std::string& name : listNames(list.path + "*.*", kDirectoryAttribute, scratchDir)) {
+    for (const std::string& name : listNames(list.path + "*.*", kDirectoryAttribute)) {
         progress();
         std::string shown = upperCase(name);
         if (hidden(name) || endsWith(shown, ".TMP") || !dirReadable(list.path + name)) continue;
@@ -148,7 +157,7 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
     // 5., 6. Game files, with their titles while the budget lasts. 7. Without a title the entry
     // shows the file's own name, which is its long name here. Only the last of the names beyond
     // the room for entries stays, so only its title is read.
-    std::vector<std::string> files = listNames(list.path + pattern, 0, scratchDir);
+    std::vector<std::string> files = listNames(list.path + pattern, 0);
     std::size_t lastShown = files.size();
     for (std::size_t k = 0; k < files.size(); ++k)
         if (!hidden(files[k])) lastShown = k;
@@ -160,7 +169,7 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
         e = {name, BrowseKind::File, name, ""};
         bool overwritten = static_cast<int>(list.entries.size()) == kBrowseMaxEntries && k != lastShown;
         std::string title, description;
-        if (!overwritten && now() - started < kBrowseTitleBudgetMicros &&
+        if (!overwritten && problem.empty() && now() - started < kBrowseTitleBudgetMicros &&
             readBrowseText(g, list.path + name, scratchDir, title, description) && !title.empty()) {
             e.text = title;
             e.info = description;

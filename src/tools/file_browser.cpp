@@ -29,7 +29,7 @@ void drawBrowser(Game& g, const BrowseList& list) {
     fillBox(pf, 4, 175, 312, 14, 9, page);
     fillBox(pf, 5, 176, 310, 12, 1, page);
     setTextColours(pf, 15, 0);
-    drawText(pf, list.entries[static_cast<std::size_t>(list.cursor)].info, 8, 178, page);
+    drawText(pf, list.notice.empty() ? list.entries[static_cast<std::size_t>(list.cursor)].info : list.notice, 8, 178, page);
     setTextColours(pf, 7, 0);
     drawText(pf, "QUENDRIX version 20010522", 8, 190, page);
     setTextColours(pf, 15, 0);

@@ -29,6 +29,8 @@ struct BrowseList {
     std::string path;  // the current path, always ending in "/"
     std::vector<BrowseEntry> entries;
     int cursor = 0, top = 0;
+    std::string notice;       // shown in the bar in place of the entry's info: what keeps the list short of titles
+    bool noticeSaid = false;  // the notice reached standard error
 };
 
 // Microseconds of some steady clock; the budget for reading titles is measured on it.
@@ -40,8 +42,9 @@ bool readBrowseText(Game& g, const std::string& gameFile, const std::string& scr
                     std::string& description);
 
 // Builds the list of list.path: the root, the directories of the path, the subdirectories and the
-// files matching `pattern` (with their titles while the budget lasts), sorted, with the cursor
-// placed. Progress marks go onto the displayed page. A null clock is the backend's.
+// files matching `pattern` (with their titles while the budget lasts and the scratch directory can
+// be written; else the list's notice says why), sorted, with the cursor placed. Progress marks go
+// onto the displayed page. A null clock is the backend's.
 void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, const std::string& scratchDir,
                      const BrowseClock& clock = nullptr);
 

@@ -179,6 +179,34 @@ TEST_F(BrowserFixture, EnterOpensDirectoriesAndChoosesAGame) {
     EXPECT_EQ(runFileBrowser(*g, "*.rpg", scratch, false), games + "zed/z.rpg");
 }
 
+// Names come straight from the directory: the list is whole when the scratch directory cannot be
+// written (only the titles are missing, and the bar says why), and a name may hold a line break.
+TEST_F(BrowserFixture, EveryNameListsWithoutTheScratchDirectory) {
+    writeArchive(games + "quest.rpg", {{"BROWSE.TXT", browseBytes(5, "Quest")}});
+    test::writeTextFile(games + "two\nlines.rpg", "");
+    fs::create_directory(games + "sub");
+    const std::string readable = scratch;
+    BrowseList list = build();
+    EXPECT_EQ(find(list, "quest.rpg")->text, "Quest");
+    ASSERT_NE(find(list, "two\nlines.rpg"), nullptr);
+    EXPECT_EQ(find(list, "lines.rpg"), nullptr);
+    EXPECT_TRUE(list.notice.empty());
+
+    scratch = dir.file("no-such-dir") + "/";
+    ::testing::internal::CaptureStderr();
+    list = build();
+    buildBrowseList(*g, list, "*.rpg", scratch);  // again, as on a change of directory
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(find(list, "quest.rpg")->text, "quest.rpg");
+    EXPECT_NE(find(list, "two\nlines.rpg"), nullptr);
+    EXPECT_NE(find(list, "sub"), nullptr);
+    EXPECT_EQ(list.notice, "No titles: cannot write scratch files");
+    const std::string said = "quendrix: cannot write in the scratch directory " + scratch + ": No such file or directory";
+    EXPECT_EQ(err.find(said), 0u) << err;
+    EXPECT_EQ(err.find(said, 1), std::string::npos) << "said once: " << err;
+    EXPECT_TRUE(test::listDir(readable).empty());
+}
+
 TEST_F(BrowserFixture, EscapeReturnsNothing) {
     test::writeTextFile(games + "a.rpg", "");
     start("3 tap ESC\n");
