@@ -96,6 +96,16 @@ __attribute__((target("avx512bw,avx512vl"))) void storeMaskedRows(std::uint8_t* 
         if (m != 0) _mm256_mask_storeu_epi8(out, m, _mm256_maskz_loadu_epi8(m, c));
     }
 }
+// The same for a whole frame on the page, its twenty rows laid out one after the other without a
+// test: the common case of a crowded map, where the loop and its tests cost as much as the stores.
+__attribute__((target("avx512bw,avx512vl"))) void storeMaskedFrame(std::uint8_t* out, const std::uint8_t* c,
+                                                                   const std::uint32_t* masks) {
+#pragma GCC unroll 20
+    for (int j = 0; j < kSize; ++j) {
+        const __mmask32 m = masks[j];
+        _mm256_mask_storeu_epi8(out + j * kPageWidth, m, _mm256_maskz_loadu_epi8(m, c + j * kRow));
+    }
+}
 #endif
 }  // namespace
 
@@ -140,6 +150,10 @@ void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uin
     std::uint8_t* dst = pf.video.pages[static_cast<std::size_t>(page)].data();
 #if defined(QX_MASKED_ROWS)
     if (cache.maskedRows) {
+        if (i0 == 0 && i1 == kSize && j0 == 0 && j1 == kSize) {
+            storeMaskedFrame(dst + y * kPageWidth + x, e.colour.data(), e.rowMask.data());
+            return;
+        }
         storeMaskedRows(dst + (y + j0) * kPageWidth + x + i0, e.colour.data() + j0 * kRow + i0, e.rowMask.data() + j0, i0,
                         (1u << (i1 - i0)) - 1, j1 - j0);
         return;
