@@ -3,6 +3,8 @@
 
 #include <array>
 #include <fstream>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "archive/graphics.h"
@@ -62,6 +64,28 @@ TEST(LumpsGame, DefaultGameIsCompleteAndChecksClean) {
     EXPECT_EQ(a.find("TEST.VKP"), nullptr);  // no scripts given
     std::vector<std::string> problems = checkGame(readArchive(a.serialize()));
     EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+// The default font has lower case of its own: every letter drawn, none like another or like its
+// capital, and only g, j, p, q, y reaching below the line.
+TEST(LumpsGame, TheDefaultFontHasLowerCaseLetters) {
+    const Font f = defaultFont();
+    using Glyph = std::array<std::uint8_t, 8>;
+    auto glyph = [&](int code) {
+        Glyph g{};
+        for (int c = 0; c < 8; ++c) g[static_cast<std::size_t>(c)] = f.bytes[static_cast<std::size_t>(8 * code + c)];
+        return g;
+    };
+    std::set<Glyph> seen;
+    for (int code = 'a'; code <= 'z'; ++code) {
+        const auto g = glyph(code);
+        EXPECT_NE(g, Glyph{}) << static_cast<char>(code);
+        EXPECT_NE(g, glyph(code - 'a' + 'A')) << static_cast<char>(code);
+        EXPECT_TRUE(seen.insert(g).second) << static_cast<char>(code);
+        bool below = false;
+        for (std::uint8_t column : g) below = below || (column & 0x80) != 0;
+        EXPECT_EQ(below, std::string("gjpqy").find(static_cast<char>(code)) != std::string::npos) << static_cast<char>(code);
+    }
 }
 
 TEST(LumpsGame, BuildReportsABadArchinymAndBadRecordsWithTheirNames) {
