@@ -57,6 +57,21 @@ int itemCount(const Game& g, int item) {
     return n;
 }
 
+// A new player has magic for the first fights: Ayla starts above level 0 and the others join at
+// the party's level, each knowing spells of the first list and with the MP to cast them.
+TEST_F(DemoBattle, TheHeroesStartWithSpellsTheyCanCast) {
+    start("");
+    const int leastSpells[3] = {1, 1, 4};  // Ayla's Quake, Bram's Drain, Cora's Heal, Fire, Spark, Mend
+    for (int h = 0; h < 3; ++h) {
+        const HeroSlot& hero = g->party.slots[static_cast<std::size_t>(h)];
+        EXPECT_EQ(hero.stats[stat::level][stat::cur], 1) << h;
+        int known = 0;
+        for (Word sp : hero.spells[0]) known += sp > 0;
+        EXPECT_GE(known, leastSpells[h]) << h;
+        EXPECT_GE(hero.stats[stat::mp][stat::cur], 4) << h;
+    }
+}
+
 TEST_F(DemoBattle, TheBogKingFallsAndHisImpsWithHim) {
     std::string script;
     for (int f = 2; f < 2500; f += 3) script += std::to_string(f) + " tap ENTER\n";
