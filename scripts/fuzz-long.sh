@@ -2,13 +2,14 @@
 # A long fuzzing run of every target: each runs until it has executed ten million inputs or for
 # an hour (whichever comes first), several at a time, and keeps what it finds in fuzz-work/.
 #
-#   scripts/fuzz-long.sh [--time SECONDS] [--runs N] [--jobs N] [TARGET ...]
+#   scripts/fuzz-long.sh [--time SECONDS] [--runs N] [--jobs N] [--report] [TARGET ...]
 #
 # TARGET names a target without its fuzz_ prefix (battle, game, ...); none means all of them. A
 # target's corpus grows in fuzz-work/TARGET/ from its seeds in fuzz/corpus/TARGET/ and is kept for
 # the next run; a finding is written as fuzz-work/TARGET.crash-* (or .timeout-*, .leak-*, .oom-*).
 # At the end a table gives, per target, the executions, the seconds, the coverage (edges and
 # features), the corpus size and the findings; the exit status is 1 when anything was found.
+# --report prints that table for the runs already in fuzz-work/ without fuzzing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,21 +17,25 @@ time_limit=3600
 runs=10000000
 jobs=$(( $(nproc) > 2 ? $(nproc) * 2 / 3 : 1 ))
 targets=()
+report_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) time_limit=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --report) report_only=1; shift ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz-long.sh: unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
 
-if [ ! -x build-fuzz/fuzz_input ]; then
-  bash scripts/configure.sh fuzz build-fuzz
+if [ "$report_only" = 0 ]; then
+  if [ ! -x build-fuzz/fuzz_input ]; then
+    bash scripts/configure.sh fuzz build-fuzz
+  fi
+  cmake --build build-fuzz -j "$(nproc)" >/dev/null
 fi
-cmake --build build-fuzz -j "$(nproc)" >/dev/null
 
 if [ ${#targets[@]} -eq 0 ]; then
   # The targets that play frames are slow; they start first so that the quick ones fill the gaps.
@@ -61,7 +66,9 @@ run_one() {
 }
 export -f run_one
 export time_limit runs
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
+if [ "$report_only" = 0 ]; then
+  printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
+fi
 
 found=0
 printf '%-12s %12s %8s %8s %8s %8s  %s\n' target executions seconds edges features corpus findings
