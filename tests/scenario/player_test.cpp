@@ -213,6 +213,7 @@ TEST(PlayerCommandLine, ExitStatuses) {
     TempDir dir;
     test::writeTextFile(dir.file("empty.rpg"), "");
     test::writeTextFile(dir.file("input.txt"), "0 frobnicate A\n");
+    test::writeTextFile(dir.file("text.rpg"), "no lumps in here");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -229,6 +230,7 @@ TEST(PlayerCommandLine, ExitStatuses) {
         {{"--headless", dir.file("missing.rpg")}, 1, "missing.rpg"},
         {{"--headless", dir.file("empty.rpg")}, 1, "empty"},
         {{"--headless", dir.file("input.txt")}, 1, "input.txt"},
+        {{"--headless", dir.file("text.rpg")}, 1, "text.rpg: damaged or not a game"},
         {{"--headless", "--frames", "3"}, 0, ""},  // the file browser, left by the frame limit
         {{"--headless", "--frames", "3", "-KEYONLY"}, 0, ""},
     };
@@ -239,7 +241,7 @@ TEST(PlayerCommandLine, ExitStatuses) {
         EXPECT_EQ(r.status, c.status) << line << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << line << r.err;
         if (c.status == 1) {
-            EXPECT_EQ(test::listDir(dir.path).size(), 2u) << "scratch directory left by " << line;
+            EXPECT_EQ(test::listDir(dir.path).size(), 3u) << "scratch directory left by " << line;
         }
     }
     EXPECT_NE(test::runPlayer({"--help"}).out.find("--headless"), std::string::npos);
