@@ -1,6 +1,6 @@
 // The page test: headless Chromium (Debian's, never a downloaded one) plays the demo in the page.
 //   node page_test.mjs NATIVE_BUILD WEB_BUILD
-// 1. A game file that cannot be loaded says so on the page.
+// 1. A game file that cannot be loaded or played says so on the page.
 // 2. Enter on the title shows the first map, the same picture the native headless player shows
 //    for the same seed and the same keys (the page records its keys; the native player replays them).
 // 3. The music reaches WebAudio.
@@ -23,6 +23,8 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.rpg': 'applica
 const server = createServer((req, res) => {
   const name = new URL(req.url, 'http://x').pathname.slice(1) || 'index.html';
   if (name === 'junk.rpg') { res.writeHead(200).end(Buffer.from('not a game file at all')); return; }
+  // A lumped file of one stray lump (name, NUL, size high word first, data): no palette, font or data.
+  if (name === 'stray.rpg') { res.writeHead(200).end(Buffer.from([...Buffer.from('X.TXT'), 0, 0, 0, 1, 0, 65])); return; }
   const ext = name.slice(name.lastIndexOf('.'));
   if (!/^[A-Za-z0-9._-]+$/.test(name) || !(ext in types)) { res.writeHead(404).end(); return; }
   try {
@@ -98,8 +100,16 @@ await check('a game file that cannot be loaded is reported on the page', async (
   assert.match(text, /missing\.rpg cannot be loaded: 404/);
 });
 
-await check('a game file the player cannot play shows the error screen, then its message on the page', async () => {
+await check('a file that is no game file ends the player with its reason on the page', async () => {
   await page.goto(base + 'index.html?game=junk.rpg');
+  await waitUntil('the end', () => page.evaluate(() => document.body.dataset.exited !== undefined));
+  assert.equal(await page.evaluate(() => document.body.dataset.exited), '1');
+  assert.ok(await page.isVisible('#message'));
+  assert.match(await page.textContent('#message'), /junk\.rpg: damaged or not a game/);
+});
+
+await check('a game file without its palette shows the error screen, then its message on the page', async () => {
+  await page.goto(base + 'index.html?game=stray.rpg');
   await waitUntil('the error screen', async () => !(await canvasPicture()).equals(blank));
   await page.keyboard.press('Escape');
   await waitUntil('the end', () => page.evaluate(() => document.body.dataset.exited !== undefined));
