@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string base = scratch.root + "/game";
     qxfuzz::ByteReader in{data, size};
     qxfuzz::writeLumps(in, base, {".dt1", ".dt6", ".for", ".dt0", ".itm"});
+    qxfuzz::writePaletteLump(base);
     const int formation = in.byte() % 4;
     const std::uint64_t seed = static_cast<std::uint64_t>(in.word());
     const int optionBits = in.word();

@@ -56,4 +56,15 @@ inline void writeLumps(ByteReader& in, const std::string& base, std::initializer
     }
 }
 
+// A palette lump of the current layout (magic 4444, last palette 15), so that a target about other
+// records never stops at the error screen for a missing one: palette n maps pixel k to 16 n + k.
+inline void writePaletteLump(const std::string& base) {
+    std::vector<char> pal(17 * 16, 0);
+    pal[0] = static_cast<char>(4444 & 0xFF);
+    pal[1] = static_cast<char>(4444 >> 8);
+    pal[2] = 15;
+    for (int i = 16; i < 17 * 16; ++i) pal[static_cast<std::size_t>(i)] = static_cast<char>(i - 16);
+    std::ofstream(base + ".pal", std::ios::binary | std::ios::trunc).write(pal.data(), static_cast<std::streamsize>(pal.size()));
+}
+
 }  // namespace qxfuzz

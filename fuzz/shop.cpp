@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string base = scratch.root + "/game";
     qxfuzz::ByteReader in{data, size};
     qxfuzz::writeLumps(in, base, {".sho", ".stf", ".itm", ".dt0"});
+    qxfuzz::writePaletteLump(base);
     const int shop = in.byte() % 8 - 1;  // -1 and a few past the lump's records too
     const int innPrice = in.word();
 
