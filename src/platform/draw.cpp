@@ -207,12 +207,30 @@ int animatedTile(const TileMapBinding& b, int t) {
     return t;
 }
 
+constexpr int kBothLayers = 3;
+
+// The pieces of one band of screen rows: whole-width ones and cut ones.
+struct BandPieces {
+    static constexpr int kMax = kPageWidth / kTile + 1;
+    TilePiece full[kMax], cut[kMax];
+    int fullCount = 0, cutCount = 0;
+    void add(const TilePiece& p) {
+        if (p.span == kTile)
+            full[fullCount++] = p;
+        else
+            cut[cutCount++] = p;
+    }
+};
+
 // The pieces of the band of screen rows that starts in tile row ty at row ry of the tile; tiles
-// the layer filter leaves out make no piece. Whole-width pieces go to `full`, cut ones to `cut`.
+// the layer filter leaves out make no piece. Mode 0 puts every tile in under, mode 1 those of
+// layer 1 and mode 2 those of layer 2 in under and over, and kBothLayers both (the tiles beyond
+// the map's edge, which both layers show, in both).
 // The same tiles as viewTile, walked along the row: the row is resolved once, the column steps.
-void bandPieces(const TileMapBinding& b, const std::uint8_t* tileset, int cameraX, int ty, int ry, int mode,
-                TilePiece* full, int& fullCount, TilePiece* cut, int& cutCount) {
-    fullCount = cutCount = 0;
+template <int mode>
+void bandPieces(const TileMapBinding& b, const std::uint8_t* tileset, int cameraX, int ty, int ry, BandPieces& under,
+                BandPieces& over) {
+    under.fullCount = under.cutCount = over.fullCount = over.cutCount = 0;
     const int w = b.tiles != nullptr ? b.tiles[0] : 0;
     const int h = b.tiles != nullptr ? b.tiles[1] : 0;
     const bool noMap = w <= 0 || h <= 0;
@@ -226,19 +244,19 @@ void bandPieces(const TileMapBinding& b, const std::uint8_t* tileset, int camera
     for (int sx = 0; sx < kPageWidth;) {
         int span = smaller(kTile - rx, kPageWidth - sx);
         bool outside = rowOutside || tx < 0 || tx >= w;
-        bool shown = true;
+        bool shown = true, edge = false, overhead = false;
         int t = 0;
         if (outside && (b.edgeTile != 255 || noMap)) {
             if (b.edgeTile == 255) shown = false;  // an empty map has nothing to repeat
             else t = animatedTile(b, b.edgeTile);
+            edge = true;
         } else {
             std::int64_t k = tileRowByte + col;
             int cell = k < kTileLayerBytes ? wordByte(b.tiles, static_cast<int>(k)) : 0;
-            if (mode != 0) {
+            if constexpr (mode != 0) {
                 std::int64_t p = passRowByte + col;
-                bool overhead = b.pass != nullptr && p >= 4 && p < kTileLayerBytes &&
-                                (wordByte(b.pass, static_cast<int>(p)) & 0x80) != 0;
-                shown = overhead == (mode == 2);
+                overhead = b.pass != nullptr && p >= 4 && p < kTileLayerBytes &&
+                           (wordByte(b.pass, static_cast<int>(p)) & 0x80) != 0;
             }
             t = animatedTile(b, cell);
         }
@@ -246,10 +264,8 @@ void bandPieces(const TileMapBinding& b, const std::uint8_t* tileset, int camera
             TilePiece piece{kBlankTile.data() + ry * kPageWidth, sx, span};
             if (t >= 0 && t < kTilesetTiles)
                 piece = {tileset + ((t / 16) * kTile + ry) * kPageWidth + (t % 16) * kTile + rx, sx, span};
-            if (span == kTile)
-                full[fullCount++] = piece;
-            else
-                cut[cutCount++] = piece;
+            if (!overhead && mode != 2) under.add(piece);
+            if ((overhead || edge) && (mode == 2 || mode == kBothLayers)) over.add(piece);
         }
         sx += span;
         rx = 0;
@@ -272,42 +288,67 @@ __attribute__((target("avx512bw,avx512vl"))) void copyTileRowsMasked(std::uint8_
 }
 #endif
 
-// Screen (sx, sy) of the view shows map pixel (cx + sx, cy + sy). The view is cut into bands of
-// tile rows; each band's tiles are looked up once, then its screen rows are copied piece by piece
-// (a whole tile row is a fixed 20-byte copy).
-void drawTileView(Platform& pf, std::uint8_t* dst, int cameraX, int cameraY, int mode) {
-    const std::uint8_t* tileset = pf.video.pages[3].data();
-    const TileMapBinding& b = pf.tiles;
-    int viewTop = larger(b.top, 0);
-    int viewBottom = smaller(kPageHeight - 1 - b.bottom, kPageHeight - 1);
-    constexpr int kMaxPieces = kPageWidth / kTile + 1;
-    TilePiece full[kMaxPieces], cut[kMaxPieces];
+[[gnu::always_inline]] inline void copyPieces(std::uint8_t* bandRow, const BandPieces& pieces, int rows) {
 #if defined(QX_MASKED_TILE_ROWS)
     static const bool masked = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 #endif
+    for (int n = 0; n < pieces.fullCount; ++n) {
+#if defined(QX_MASKED_TILE_ROWS)
+        if (masked) {
+            copyTileRowsMasked(bandRow + pieces.full[n].dstX, pieces.full[n].src, rows);
+            continue;
+        }
+#endif
+        copyTileRows(bandRow + pieces.full[n].dstX, pieces.full[n].src, rows);
+    }
+    for (int n = 0; n < pieces.cutCount; ++n) {
+        std::uint8_t* out = bandRow + pieces.cut[n].dstX;
+        const std::uint8_t* src = pieces.cut[n].src;
+        for (int k = 0; k < rows; ++k, out += kPageWidth, src += kPageWidth)
+            std::memcpy(out, src, static_cast<std::size_t>(pieces.cut[n].span));
+    }
+}
+
+// The bands of tile rows the view is cut into, each band's tiles looked up once.
+struct ViewBands {
+    static constexpr int kMax = kPageHeight / kTile + 1;
+    int count = 0;
+    int top[kMax], rows[kMax];
+    BandPieces under[kMax], over[kMax];
+};
+
+void planTileView(const Platform& pf, int cameraX, int cameraY, ViewBands& v) {
+    const TileMapBinding& b = pf.tiles;
+    int viewTop = larger(b.top, 0);
+    int viewBottom = smaller(kPageHeight - 1 - b.bottom, kPageHeight - 1);
+    v.count = 0;
+    for (int sy = viewTop; sy <= viewBottom; ++v.count) {
+        int my = cameraY + sy;
+        int ty = floorDiv(my, kTile);
+        int ry = my - ty * kTile;
+        v.top[v.count] = sy;
+        v.rows[v.count] = smaller(kTile - ry, viewBottom - sy + 1);
+        bandPieces<kBothLayers>(b, pf.video.pages[3].data(), cameraX, ty, ry, v.under[v.count], v.over[v.count]);
+        sy += v.rows[v.count];
+    }
+}
+
+// Screen (sx, sy) of the view shows map pixel (cx + sx, cy + sy). The view is cut into bands of
+// tile rows; each band's tiles are looked up once, then its screen rows are copied piece by piece
+// (a whole tile row is a fixed 20-byte copy).
+template <int mode>
+void drawTileView(Platform& pf, std::uint8_t* dst, int cameraX, int cameraY) {
+    const TileMapBinding& b = pf.tiles;
+    int viewTop = larger(b.top, 0);
+    int viewBottom = smaller(kPageHeight - 1 - b.bottom, kPageHeight - 1);
+    BandPieces under, over;
     for (int sy = viewTop; sy <= viewBottom;) {
         int my = cameraY + sy;
         int ty = floorDiv(my, kTile);
         int ry = my - ty * kTile;
         int rows = smaller(kTile - ry, viewBottom - sy + 1);
-        int fullCount = 0, cutCount = 0;
-        bandPieces(b, tileset, cameraX, ty, ry, mode, full, fullCount, cut, cutCount);
-        std::uint8_t* bandRow = dst + sy * kPageWidth;
-        for (int n = 0; n < fullCount; ++n) {
-#if defined(QX_MASKED_TILE_ROWS)
-            if (masked) {
-                copyTileRowsMasked(bandRow + full[n].dstX, full[n].src, rows);
-                continue;
-            }
-#endif
-            copyTileRows(bandRow + full[n].dstX, full[n].src, rows);
-        }
-        for (int n = 0; n < cutCount; ++n) {
-            std::uint8_t* out = bandRow + cut[n].dstX;
-            const std::uint8_t* src = cut[n].src;
-            for (int k = 0; k < rows; ++k, out += kPageWidth, src += kPageWidth)
-                std::memcpy(out, src, static_cast<std::size_t>(cut[n].span));
-        }
+        bandPieces<mode>(b, pf.video.pages[3].data(), cameraX, ty, ry, under, over);
+        copyPieces(dst + sy * kPageWidth, mode == 2 ? over : under, rows);
         sy += rows;
     }
 }
@@ -357,7 +398,21 @@ void drawTileMapView(Platform& pf, int cameraX, int cameraY, int mode, int page)
     if (page == 3)
         drawTileViewOntoTileset(pf, cameraX, cameraY, mode);
     else
-        drawTileView(pf, dst, cameraX, cameraY, mode);
+        switch (mode) {
+            case 0: drawTileView<0>(pf, dst, cameraX, cameraY); break;
+            case 2: drawTileView<2>(pf, dst, cameraX, cameraY); break;
+            default: drawTileView<1>(pf, dst, cameraX, cameraY); break;  // as any mode but 0 and 2
+        }
+}
+
+void drawTileMapViewAround(Platform& pf, int cameraX, int cameraY, int page, const std::function<void()>& between) {
+    std::uint8_t* dst = pagePixels(pf, page);
+    if (dst == nullptr || page == 3) return;
+    ViewBands v;
+    planTileView(pf, cameraX, cameraY, v);
+    for (int n = 0; n < v.count; ++n) copyPieces(dst + v.top[n] * kPageWidth, v.under[n], v.rows[n]);
+    between();
+    for (int n = 0; n < v.count; ++n) copyPieces(dst + v.top[n] * kPageWidth, v.over[n], v.rows[n]);
 }
 
 }  // namespace qx

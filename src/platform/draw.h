@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "words.h"
 
@@ -42,5 +43,8 @@ void setTileAnimOffsets(Platform& pf, int a, int b);
 // mode 0 every tile, 1 tiles without the overhead bit (0x80 of the passability cell), 2 tiles with it.
 // A tile number that comes out of the animated ranges beyond 0..159 is drawn as a block of colour 0.
 void drawTileMapView(Platform& pf, int cameraX, int cameraY, int mode, int page);
+// Modes 1 and 2 with `between` called in between, the tiles looked up once for both; on page 0, 1
+// or 2 (nothing on the tileset page).
+void drawTileMapViewAround(Platform& pf, int cameraX, int cameraY, int page, const std::function<void()>& between);
 
 }  // namespace qx

@@ -185,14 +185,16 @@ void drawMapView(Game& g, int page) {
     animateTiles(g);
     const bool tiles = layersDrawable(g);
     const bool overhead = tiles && !g.gen.bit(GeneralData::suspendBits, suspend::overhead);
-    if (tiles) {
-        bindTileMap(g.pf, m.tiles.data(), m.pass.data(), g.pf.tiles.top, g.pf.tiles.bottom);
-        // The overhead tiles are copied again over the sprites: below them only the others. (Not
-        // when drawing onto the tileset page itself, whose tiles the first layer overwrites.)
-        drawTileMapView(g.pf, g.cameraX, g.cameraY, overhead && page != 3 ? 1 : 0, page);
+    if (tiles) bindTileMap(g.pf, m.tiles.data(), m.pass.data(), g.pf.tiles.top, g.pf.tiles.bottom);
+    if (overhead && page != 3) {
+        // The overhead tiles are copied again over the sprites: below them only the others.
+        drawTileMapViewAround(g.pf, g.cameraX, g.cameraY, page, [&] { drawMapSprites(g, page); });
+    } else {
+        // (Onto the tileset page itself, whose tiles the first layer overwrites, every tile first.)
+        if (tiles) drawTileMapView(g.pf, g.cameraX, g.cameraY, 0, page);
+        drawMapSprites(g, page);
+        if (overhead) drawTileMapView(g.pf, g.cameraX, g.cameraY, 2, page);
     }
-    drawMapSprites(g, page);
-    if (overhead) drawTileMapView(g.pf, g.cameraX, g.cameraY, 2, page);
     // A harm tile's flash: one frame of its colour over the whole map.
     if (m.walk.flashColour != 0) {
         fillBox(g.pf, 0, 0, kPageWidth, kPageHeight, m.walk.flashColour, page);

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "core/game.h"
+#include "platform/draw.h"
+#include "platform/text.h"
 #include "world/map_view.h"
 
 namespace qx {
@@ -100,6 +102,63 @@ TEST_F(MapDrawFixture, OverheadLayerOverSpritesAsIfEveryTileWereDrawnFirst) {
         drawMapSprites(g, 1);
         drawTileMapView(g.pf, cx, cy, 2, 1);
         EXPECT_EQ(drawn, g.pf.video.pages[1]) << "camera " << cx << "," << cy;
+    }
+}
+
+// The whole frame against the plainest drawing of it: every tile, then each sprite fetched from
+// the store and blitted pixel by pixel in drawing order (the flying vehicle's shadow before its
+// sprite, the leader last), then the overhead tiles. Crowded and overlapping, with transparent
+// pixels, sprites cut by every side of the page and a follower-free leader over a vehicle.
+TEST_F(MapDrawFixture, CrowdedFrameMatchesAPlainPixelByPixelDrawing) {
+    std::uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (std::size_t i = 0; i < kPagePixels; ++i)  // about one pixel in four transparent
+        g.pf.video.pages[2][i] = static_cast<std::uint8_t>((next() >> 24) & (next() >> 24 | 0x0F) & (next() >> 24 | 0xF0));
+    for (int i = 0; i < kW * kH; i += 3) setWordByte(g.map.pass.data(), 4 + i, 128);
+    g.map.info[MapInfo::footOffset] = -3;
+    g.map.vehicle[veh::riding] = -1;
+    g.map.vehicle[veh::npc] = 7;
+    g.map.vehicle[veh::flags] = 16;  // the leader is drawn while riding
+    g.map.trail[0] = {0, 0, 10, 1};
+    g.map.motion[0].frame = 3;
+    struct Camera {
+        int x, y, edge;
+    } cameras[] = {{0, 0, 0}, {13, 7, 0}, {-30, -15, 255}, {95, 47, 255}};
+    for (const Camera& cam : cameras) {
+        g.cameraX = cam.x;
+        g.cameraY = cam.y;
+        setMapEdgeTile(g.pf, cam.edge);
+        for (int i = 0; i < 150; ++i)
+            placeNpc(i, 1 + i % 36, cam.x - 19 + static_cast<int>(next() % 358), cam.y - 20 + static_cast<int>(next() % 221),
+                     i % 4, i / 4 % 4);
+        g.map.trail[0].x = g.map.npcs[npc::at(npc::x, 7)];
+        g.map.trail[0].y = g.map.npcs[npc::at(npc::y, 7)];
+        g.pf.video.pages[1].fill(77);
+        draw();
+        const Page drawn = g.pf.video.pages[1];
+
+        g.pf.video.pages[1].fill(77);
+        bindTileMap(g.pf, g.map.tiles.data(), g.map.pass.data(), 0, 0);
+        drawTileMapView(g.pf, cam.x, cam.y, 0, 1);
+        auto blitFrame = [&](int row, int frame, int slot, int x, int y) {
+            std::array<Word, 102> sprite{};
+            copySpriteFromPage(g.pf, sprite.data(), 0, 200 * frame, row, 20, 20, 2);
+            blitSprite(g.pf, sprite.data(), 0, g.spritePalettes.data(), 16 * slot, x, y, 1);
+        };
+        const int foot = g.map.info[MapInfo::footOffset];
+        for (int i = 0; i < 150; ++i) {
+            const int d = g.map.npcs[npc::at(npc::def, i)] - 1;
+            const int sx = g.map.npcs[npc::at(npc::x, i)] - cam.x, sy = g.map.npcs[npc::at(npc::y, i)] + foot - cam.y;
+            const int lift = i == 7 ? 10 : 0;
+            if (lift != 0) {
+                fillBox(g.pf, sx + 6, sy + 13, 8, 5, 0, 1);
+                fillBox(g.pf, sx + 5, sy + 14, 10, 3, 0, 1);
+            }
+            blitFrame(20 + 5 * d, (i % 4) * 2 + (i / 4 % 4) / 2, d + 4, sx, sy - lift);
+        }
+        blitFrame(0, 2 + 1, 0, g.map.trail[0].x - cam.x, g.map.trail[0].y - 10 + foot - cam.y);
+        drawTileMapView(g.pf, cam.x, cam.y, 2, 1);
+        ASSERT_EQ(drawn, g.pf.video.pages[1]) << "camera " << cam.x << "," << cam.y;
     }
 }
 
