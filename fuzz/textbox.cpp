@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string base = scratch.root + "/game";
     qxfuzz::ByteReader in{data, size};
     qxfuzz::writeLumps(in, base, {".say", ".tmn"});
+    qxfuzz::writePaletteLump(base);
     const std::size_t keyBytes = std::min(static_cast<std::size_t>(in.word() & 0xFFF), size - in.pos);
     qxfuzz::ByteReader keys{data + in.pos, keyBytes};
     in.pos += keyBytes;

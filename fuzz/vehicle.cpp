@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string base = scratch.root + "/game";
     qxfuzz::ByteReader in{data, size};
     qxfuzz::writeLumps(in, base, {".veh"});
+    qxfuzz::writePaletteLump(base);
 
     qxfuzz::Session session(base, kFrames);
     qx::Game& g = *session.game;
