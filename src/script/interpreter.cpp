@@ -3,7 +3,6 @@
 #include "script/interpreter.h"
 
 #include <chrono>
-#include <iostream>
 
 #include "core/calls.h"
 #include "core/game.h"
@@ -11,6 +10,7 @@
 #include "platform/harness.h"
 #include "script/memory.h"
 #include "script/triggers.h"
+#include "platform/verbose.h"
 
 namespace qx {
 
@@ -389,7 +389,7 @@ void stopAllScripts(Game& g) {
 void scriptError(Game& g, const std::string& message) {
     Platform& pf = g.pf;
     g.script.lastError = message;
-    std::cerr << "quendrix: script error: " << message << std::endl;  // an automated run sees no screen
+    sayOnTerminal("script error: " + message);  // an automated run sees no screen
     setTextColours(pf, 15, 0);
     for (int page = 0; page < 2; ++page) {
         blankPage(pf, page);

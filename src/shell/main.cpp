@@ -13,6 +13,7 @@
 #include "platform/safe_files.h"
 #include "core/game.h"
 #include "shell/startup.h"
+#include "platform/verbose.h"
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -62,8 +63,8 @@ LoadedSettings loadSettings(const qx::RunOptions& first) {
     if (l.path.empty()) return l;
     std::vector<std::string> notes;
     l.clean = qx::readSettings(l.path, l.settings, l.exists, notes);
-    for (const std::string& n : notes) std::cerr << "quendrix: " << n << '\n';
-    if (first.verbose && l.exists) std::cerr << "quendrix: settings read from " << l.path << '\n';
+    for (const std::string& n : notes) qx::sayOnTerminal(n);
+    if (first.verbose && l.exists) qx::sayOnTerminal("settings read from " + l.path);
     return l;
 }
 
@@ -74,9 +75,9 @@ void keepSettings(LoadedSettings& l, const qx::Platform& pf, bool verbose) {
         return;
     std::string error;
     if (!qx::writeSettings(l.path, l.settings, error))
-        std::cerr << "quendrix: cannot write the settings to " << l.path << ": " << error << '\n';
+        qx::sayOnTerminal("cannot write the settings to " + l.path + ": " + error);
     else if (verbose)
-        std::cerr << "quendrix: settings written to " << l.path << '\n';
+        qx::sayOnTerminal("settings written to " + l.path);
     l.exists = true;
 }
 
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> rest;
     std::string error;
     if (!qx::parseRunOptions(args, options, rest, error)) {
-        std::cerr << "quendrix: " << error << "\nTry 'quendrix --help' for more information.\n";
+        qx::sayOnTerminal(error);
+        std::cerr << "Try 'quendrix --help' for more information.\n";
         return 2;
     }
     // The settings first, then the command line over them.
@@ -125,7 +127,7 @@ int main(int argc, char** argv) {
         backend = qx::makeSdlBackend(options.display, error);
 #endif
         if (!backend) {
-            std::cerr << "quendrix: " << error << " (use --headless to run without a display)\n";
+            qx::sayOnTerminal(error + " (use --headless to run without a display)");
             return 1;
         }
     }
@@ -137,12 +139,12 @@ int main(int argc, char** argv) {
     game->pf.pacing.fullscreen = options.display.fullscreen;
     if (!options.headless) keepSettings(settings, game->pf, options.verbose);
     if (!qx::setUpHarness(game->pf, options, error)) {
-        std::cerr << "quendrix: " << error << '\n';
+        qx::sayOnTerminal(error);
         return 2;
     }
     if (options.seedGiven) qx::seedRandom(game->rng, options.seed);
     if (!options.saveDir.empty() && !qx::makeDirectories(options.saveDir, error)) {
-        std::cerr << "quendrix: option --save-dir: " << error << '\n';
+        qx::sayOnTerminal("option --save-dir: " + error);
         return 2;
     }
 

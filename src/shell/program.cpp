@@ -2,7 +2,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <system_error>
 
 #include "menus/widgets.h"
@@ -15,6 +14,7 @@
 #include "tools/file_browser.h"
 #include "tools/joystick_calibration.h"
 #include "world/encounters.h"
+#include "platform/verbose.h"
 
 namespace qx {
 
@@ -108,7 +108,7 @@ void findSaveFile(Paths& p) {
     const SavePlace place = chooseSavePlace(p.gameFile, p.saveDir, env("XDG_DATA_HOME"), env("HOME"));
     p.saveFile = place.file;
     p.saveFileBeside = place.beside;
-    if (!place.beside.empty()) std::cerr << "quendrix: " << place.note << '\n';
+    if (!place.beside.empty()) sayOnTerminal(place.note);
 }
 
 }  // namespace
@@ -216,14 +216,14 @@ int runPlayer(Game& g, const StartOptions& opts) {
             return e.status;
         } catch (const ErrorExit&) {
             // The message reached standard error when the screen appeared; the directory stays.
-            std::cerr << "quendrix: ended at the error screen; the unpacked game was left in " << g.paths.workDir << '\n';
+            sayOnTerminal("ended at the error screen; the unpacked game was left in " + g.paths.workDir);
             return 1;
         } catch (const AuthorStartFailure& e) {
-            std::cerr << "quendrix: " << e.message << '\n';
+            sayOnTerminal(e.message);
             leaving([&] { finishCleanExit(g); });
             return 2;
         } catch (const StartFailure& e) {
-            std::cerr << "quendrix: " << e.message << '\n';
+            sayOnTerminal(e.message);
             removeScratchDir(g.paths);
             return 1;
         }

@@ -2,7 +2,6 @@
 #include "shell/save_file.h"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 
 #include "core/game.h"
@@ -243,7 +242,7 @@ bool readSaveSlot(Game& g, int slot, SaveRecord& a, SaveRecord* b) {
     SaveFileImage image;
     std::string error;
     const bool read = readSaveFile(g, image, error);
-    if (!read) std::cerr << "quendrix: cannot read the saved games in " << image.file << ": " << error << '\n';
+    if (!read) sayOnTerminal("cannot read the saved games in " + image.file + ": " + error);
     slotRecords(image, slot, a, b);
     return read;
 }

@@ -1,5 +1,4 @@
 // saveGame and loadGame: the slots of the save file from and into the game state.
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -63,7 +62,7 @@ bool saveGame(Game& g, int slot) {
     std::string error;
     if (writeSaveSlot(g, slot, error)) return true;
     // Said on the terminal with the reason, and on the map as a notice.
-    std::cerr << "quendrix: the game was not saved (the old saves are kept): " << error << '\n';
+    sayOnTerminal("the game was not saved (the old saves are kept): " + error);
     g.noticeText = "SAVE FAILED - old saves kept";
     g.noticeFrames = kFailedSaveNoticeFrames;
     return false;
@@ -76,7 +75,7 @@ void loadGame(Game& g, int slot) {
     SaveFileImage image;
     std::string error;
     if (!readSaveFile(g, image, error)) {
-        std::cerr << "quendrix: cannot read the saved games in " << image.file << ": " << error << '\n';
+        sayOnTerminal("cannot read the saved games in " + image.file + ": " + error);
         return;
     }
     auto a = std::make_unique<SaveRecord>();
@@ -86,8 +85,8 @@ void loadGame(Game& g, int slot) {
     if (version != kOldSaveVersion && version != kSaveVersion) return;
     // A slot cut short loads as far as it goes; what is missing reads as 0.
     if (!slotComplete(image, slot))
-        std::cerr << "quendrix: the saved game in slot " << slot << " of " << image.file
-                  << " is cut short; what is missing is taken as 0\n";
+        sayOnTerminal("the saved game in slot " + std::to_string(slot) + " of " + image.file +
+                      " is cut short; what is missing is taken as 0");
     // 3.-5.
     restorePartA(g, *a);
     // 6., 7.

@@ -1,7 +1,6 @@
 // The slot list of the title and save menus: the summary of each used slot and its drawing.
 #include "shell/save_slots.h"
 
-#include <iostream>
 #include <memory>
 
 #include "archive/graphics.h"
@@ -13,6 +12,7 @@
 #include "shell/save_file.h"
 #include "tools/error_screen.h"
 #include "world/map_load.h"
+#include "platform/verbose.h"
 
 namespace qx {
 
@@ -80,7 +80,7 @@ SaveFileImage readForMenu(Game& g) {
     SaveFileImage image;
     std::string error;
     if (!readSaveFile(g, image, error))
-        std::cerr << "quendrix: cannot read the saved games in " << image.file << ": " << error << '\n';
+        sayOnTerminal("cannot read the saved games in " + image.file + ": " + error);
     return image;
 }
 }  // namespace

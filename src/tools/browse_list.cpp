@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "core/game.h"
 #include "tools/file_browser.h"
 #include "archive/unlump.h"
+#include "platform/verbose.h"
 
 namespace qx {
 
@@ -129,8 +129,8 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
     const std::string problem = scratchProblem(scratchDir);
     list.notice = problem.empty() ? "" : "No titles: cannot write scratch files";
     if (!problem.empty() && !list.noticeSaid) {
-        std::cerr << "quendrix: cannot write in the scratch directory " << scratchDir << ": " << problem
-                  << "; the browser shows file names without game titles\n";
+        sayOnTerminal("cannot write in the scratch directory " + scratchDir + ": " + problem +
+                      "; the browser shows file names without game titles");
         list.noticeSaid = true;
     }
 

@@ -1,7 +1,6 @@
 // The error screen: names the missing data and lets the player end the program or go on.
 #include "tools/error_screen.h"
 
-#include <iostream>
 
 #include "menus/widgets.h"
 #include "core/game.h"
@@ -76,7 +75,7 @@ std::string screenFormOf(const Paths& paths, const std::string& message) {
 int showError(Game& g, const std::string& message) {
     Platform& pf = g.pf;
     // An automated run sees no screen: the message goes to standard error as it appears.
-    std::cerr << "quendrix: " << message << std::endl;
+    sayOnTerminal(message);
     // The screen may have been faded to black (start-up fades out before it loads the core
     // lumps): show the error through the master palette so that it can be read.
     setPalette(pf, g.masterPalette.data());

@@ -231,6 +231,8 @@ TEST(PlayerCommandLine, ExitStatuses) {
         {{"--headless", dir.file("empty.rpg")}, 1, "empty"},
         {{"--headless", dir.file("input.txt")}, 1, "input.txt"},
         {{"--headless", dir.file("text.rpg")}, 1, "text.rpg: damaged or not a game"},
+        // Control characters in a name reach the terminal written out, never raw.
+        {{"--headless", dir.file("\x1b[2J\nclear.txt")}, 1, "\\x1B[2J\\x0Aclear.txt"},
         {{"--headless", "--frames", "3"}, 0, ""},  // the file browser, left by the frame limit
         {{"--headless", "--frames", "3", "-KEYONLY"}, 0, ""},
     };
@@ -240,6 +242,7 @@ TEST(PlayerCommandLine, ExitStatuses) {
         for (const std::string& a : c.args) line += a + " ";
         EXPECT_EQ(r.status, c.status) << line << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << line << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << line;
         if (c.status == 1) {
             EXPECT_EQ(test::listDir(dir.path).size(), 3u) << "scratch directory left by " << line;
         }
