@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "archive/lump_names.h"
+#include "escaped_text.h"
 #include "lumps/file_io.h"
 
 namespace qx::authoring {
@@ -16,19 +17,7 @@ std::string upperCase(std::string s) {
 }
 
 std::string escapedLumpName(const std::string& name) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : name) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 32 || c > 126 || c == '\\') {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return hexEscaped(name, [](unsigned char c) { return c < 32 || c > 126 || c == '\\'; });
 }
 
 std::string lumpNameProblem(const std::string& name) {

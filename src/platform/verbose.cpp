@@ -3,25 +3,13 @@
 
 #include <cstdio>
 
+#include "escaped_text.h"
 #include "platform/platform.h"
 
 namespace qx {
 
 std::string terminalText(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 32 || c == 127) {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return out;
+    return hexEscaped(text, [](unsigned char c) { return c < 32 || c == 127; });
 }
 
 void sayOnTerminal(std::string_view message) {
