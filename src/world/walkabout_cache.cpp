@@ -113,8 +113,17 @@ void beginWalkaboutPass(WalkaboutFrameCache& cache) { cache.pass = ++cache.passe
 
 void endWalkaboutPass(WalkaboutFrameCache& cache) { cache.pass = 0; }
 
-void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uint8_t* palettes, int storeRow,
-                        int frame, int paletteSlot, int x, int y, int page) {
+void storeWholeWalkaboutFrame(std::uint8_t* out, const WalkaboutFrameCache::Entry& e) {
+#if defined(QX_MASKED_ROWS)
+    storeMaskedFrame(out, e.colour.data(), e.rowMask.data());
+#else
+    (void)out;
+    (void)e;
+#endif
+}
+
+void drawWalkaboutFrameChecked(Platform& pf, WalkaboutFrameCache& cache, const std::uint8_t* palettes, int storeRow,
+                               int frame, int paletteSlot, int x, int y, int page) {
     if (page < 0 || page > 3 || storeRow < 0 || storeRow % 5 != 0 || storeRow / 5 >= kSets || frame < 0 || frame > 7)
         return;
     if (paletteSlot < 0 || paletteSlot >= 56) return;

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace qx {
+#include "platform/platform.h"
 
-struct Platform;
+namespace qx {
 
 struct WalkaboutFrameCache {
     struct Entry {
@@ -41,7 +41,30 @@ void endWalkaboutPass(WalkaboutFrameCache& cache);
 
 // Draws frame `frame` (0..7) of the 20 x 20 walkabout set at store row `storeRow` (a multiple of
 // 5 within page 2) through palette slot `paletteSlot` with its top-left corner at (x, y), clipped.
-void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uint8_t* palettes, int storeRow,
-                        int frame, int paletteSlot, int x, int y, int page);
+void drawWalkaboutFrameChecked(Platform& pf, WalkaboutFrameCache& cache, const std::uint8_t* palettes, int storeRow,
+                               int frame, int paletteSlot, int x, int y, int page);
+
+// A frame's whole 20 x 20 pixels stored through its row masks with the top-left corner at `out`
+// (only where the processor stores through byte masks).
+void storeWholeWalkaboutFrame(std::uint8_t* out, const WalkaboutFrameCache::Entry& e);
+
+// The same as drawWalkaboutFrameChecked. A frame already compared with the store in this pass and
+// wholly on the page, the common case of a crowded map, goes straight to the page: no call sets
+// up more than the stores.
+inline void drawWalkaboutFrame(Platform& pf, WalkaboutFrameCache& cache, const std::uint8_t* palettes, int storeRow,
+                               int frame, int paletteSlot, int x, int y, int page) {
+    constexpr unsigned kLastX = kPageWidth - 20, kLastY = kPageHeight - 20;
+    const unsigned n = static_cast<unsigned>(storeRow / 5 * 8 + frame);
+    if (cache.maskedRows && cache.pass != 0 && static_cast<unsigned>(x) <= kLastX &&
+        static_cast<unsigned>(y) <= kLastY && static_cast<unsigned>(page) <= 3 && storeRow >= 0 && storeRow % 5 == 0 &&
+        static_cast<unsigned>(frame) <= 7 && static_cast<unsigned>(paletteSlot) < 56 && n < cache.entries.size()) {
+        const WalkaboutFrameCache::Entry& e = cache.entries[n];
+        if (e.checkedInPass == cache.pass && e.checkedPalette == palettes + 16 * paletteSlot) {
+            storeWholeWalkaboutFrame(pf.video.pages[page].data() + y * kPageWidth + x, e);
+            return;
+        }
+    }
+    drawWalkaboutFrameChecked(pf, cache, palettes, storeRow, frame, paletteSlot, x, y, page);
+}
 
 }  // namespace qx
