@@ -283,8 +283,19 @@ void copyTileRows(std::uint8_t* out, const std::uint8_t* src, int rows) {
 #define QX_MASKED_TILE_ROWS 1
 __attribute__((target("avx512bw,avx512vl"))) void copyTileRowsMasked(std::uint8_t* out, const std::uint8_t* src, int rows) {
     const __mmask32 m = (1u << kTile) - 1;
+    if (rows == kTile) {  // a whole tile, the rows laid out one after the other without a test
+#pragma GCC unroll 20
+        for (int k = 0; k < kTile; ++k)
+            _mm256_mask_storeu_epi8(out + k * kPageWidth, m, _mm256_maskz_loadu_epi8(m, src + k * kPageWidth));
+        return;
+    }
     for (int k = 0; k < rows; ++k, out += kPageWidth, src += kPageWidth)
         _mm256_mask_storeu_epi8(out, m, _mm256_maskz_loadu_epi8(m, src));
+}
+// A band's whole-width pieces, one after the other.
+__attribute__((target("avx512bw,avx512vl"))) void copyFullPiecesMasked(std::uint8_t* bandRow, const TilePiece* full,
+                                                                       int count, int rows) {
+    for (int n = 0; n < count; ++n) copyTileRowsMasked(bandRow + full[n].dstX, full[n].src, rows);
 }
 #endif
 
@@ -292,15 +303,12 @@ __attribute__((target("avx512bw,avx512vl"))) void copyTileRowsMasked(std::uint8_
 #if defined(QX_MASKED_TILE_ROWS)
     static const bool masked = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 #endif
-    for (int n = 0; n < pieces.fullCount; ++n) {
 #if defined(QX_MASKED_TILE_ROWS)
-        if (masked) {
-            copyTileRowsMasked(bandRow + pieces.full[n].dstX, pieces.full[n].src, rows);
-            continue;
-        }
+    if (masked)
+        copyFullPiecesMasked(bandRow, pieces.full, pieces.fullCount, rows);
+    else
 #endif
-        copyTileRows(bandRow + pieces.full[n].dstX, pieces.full[n].src, rows);
-    }
+        for (int n = 0; n < pieces.fullCount; ++n) copyTileRows(bandRow + pieces.full[n].dstX, pieces.full[n].src, rows);
     for (int n = 0; n < pieces.cutCount; ++n) {
         std::uint8_t* out = bandRow + pieces.cut[n].dstX;
         const std::uint8_t* src = pieces.cut[n].src;
