@@ -157,7 +157,7 @@ bool buildProject(const std::string& projectDir, const std::string& outputPath, 
     authoring::Bytes bytes = archive.serialize();
     // Under a new temporary name beside it, then renamed: a full disk never leaves a game cut short.
     std::string why;
-    if (!authoring::writeFileReplacing(outputPath, bytes.data(), bytes.size(), why)) {
+    if (!authoring::writeFileReplacing(outputPath, bytes, why)) {
         messages.push_back(outputPath + ": cannot be written (" + why + ")");
         return false;
     }

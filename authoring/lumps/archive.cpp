@@ -168,7 +168,7 @@ bool readWholeFile(const std::string& path, Bytes& out, Errors& errors) {
 
 bool writeWholeFile(const std::string& path, const Bytes& data, Errors& errors) {
     std::string why;
-    if (writeFileReplacing(path, data.data(), data.size(), why)) return true;
+    if (writeFileReplacing(path, data, why)) return true;
     errors.add(path, "", "cannot be written: " + why);
     return false;
 }

@@ -1,5 +1,7 @@
 #include "lumps/file_io.h"
 
+#include "platform/safe_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,44 +92,8 @@ bool readRegularFile(const std::string& path, std::uint64_t maxBytes, std::strin
     return readWhole(path, maxBytes, text, why, missing);
 }
 
-bool writeFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size, std::string& why) {
-    std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        why = std::strerror(error);
-        return false;
-    };
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t put = ::write(fd, data + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return fail(put < 0 ? errno : ENOSPC);
-        done += static_cast<std::size_t>(put);
-    }
-    // A game file is read by others: the usual permissions, not the temporary file's private ones.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) return fail(errno);
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        why = std::strerror(error);
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        why = std::strerror(error);
-        return false;
-    }
-    return true;
+bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& data, std::string& why) {
+    return replaceFileSafely(path, data, why);
 }
 
 }  // namespace qx::authoring

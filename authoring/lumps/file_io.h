@@ -29,8 +29,9 @@ bool readRegularFile(const std::string& path, std::uint64_t maxBytes, std::strin
                      bool* missing = nullptr);
 
 // Writes the file under a new temporary name beside it, flushes it to disk and renames it over
-// `path`. On any failure the old file stays as it was and no temporary file is left; false with
-// the reason in `why`.
-bool writeFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size, std::string& why);
+// `path`, as the player replaces its saves: on any failure the old file stays as it was and no
+// temporary file is left (false with the reason in `why`), and the temporary files of writers
+// killed in the middle are removed. The player's own replacement, shared.
+bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& data, std::string& why);
 
 }  // namespace qx::authoring

@@ -3,6 +3,7 @@
 #include "build_fixture.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "lumps/lump_tool.h"
 
@@ -187,6 +188,17 @@ TEST_F(BuildProject, EveryMistakeIsListed) {
     manifest += "\n[[heroes]]\nname = \"Bo\"\ndefaultWeapon = \"Spoon\"\n";
     EXPECT_FALSE(build());
     EXPECT_EQ(messages.size(), 3u) << allMessages();
+}
+
+TEST_F(BuildProject, ABuildKilledInTheMiddleLeavesNothingOnceTheNextOneEnds) {
+    // The new game file of a killed build: no writer holds it any more.
+    const std::filesystem::path stray = out.parent_path() / ("." + out.filename().string() + ".k1lled0build.tmp");
+    std::ofstream(stray) << "half a game";
+    const std::filesystem::path mine = out.parent_path() / ("." + out.filename().string() + ".backup");
+    std::ofstream(mine) << "the author's own";
+    ASSERT_TRUE(build()) << allMessages();
+    EXPECT_FALSE(std::filesystem::exists(stray));
+    EXPECT_TRUE(std::filesystem::exists(mine));
 }
 
 TEST_F(BuildProject, AnOutputThatCannotBeReplacedIsToldWhy) {

@@ -74,7 +74,9 @@ TEST(OddFiles, PackOnAFullDiskLeavesTheOldGameFile) {
                                    << "/small/game.rpg)]\"\nexit $status\n";
     ToolRun r = runTool("unshare", "-rm sh " + dir + "/run.sh");
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("game.rpg: cannot be written: No space left on device"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("game.rpg: cannot be written: cannot write " + dir + "/small/game.rpg: No space left on device"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("left: [game.rpg] [old]"), std::string::npos) << r.out;
     fs::remove_all(dir);
 }
