@@ -57,9 +57,7 @@ void loadHero(Game& g, BattleState& b, int s) {
 }  // namespace
 
 void loadBattlePalette(Game& g, BattleState& b, int slot, int palette) {
-    if (loadSpritePalette(g.spritePalettes, slot, palette, g.paths.lumpBase) || b.paletteMissingShown) return;
-    b.paletteMissingShown = 1;
-    showError(g, spritePalettesMissingMessage(g.paths.lumpBase));
+    loadSpritePaletteOrError(g, g.spritePalettes, slot, palette, b.paletteMissingShown);
 }
 
 void loadEnemy(Game& g, BattleState& b, int k) {

@@ -117,7 +117,7 @@ struct BattleState {
     std::array<Word, 13> usableItems{};  // bit per inventory slot 0..199
     int blink = 0, colourCycle = 0, debugOverlay = 0, battleReturn = 1;
     int firstFrame = 1;
-    int paletteMissingShown = 0;  // the error screen for a missing palette lump came up this battle
+    bool paletteMissingShown = false;  // the error screen for a missing palette lump came up this battle
 
     Formation formation{};
     std::array<HeroDef, battle::kHeroes> heroDefs{};

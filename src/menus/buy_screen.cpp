@@ -141,10 +141,7 @@ struct BuyScreen {
         readLumpRecord(g, ".pt0", kBattleSpriteBytes, record, words.data());
         picture = words;
         palette.fill(0);
-        if (!loadSpritePalette(palette, 0, paletteNumber, g.paths.lumpBase) && !paletteMissingShown) {
-            paletteMissingShown = true;
-            showError(g, spritePalettesMissingMessage(g.paths.lumpBase));
-        }
+        loadSpritePaletteOrError(g, palette, 0, paletteNumber, paletteMissingShown);
     }
 
     // Buys or hires the entry under the cursor; false when it could not be done.

@@ -33,11 +33,6 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The names are taken straight from the directory rather than through a list file in the scratch
-// directory: a name may hold a line break, and the list must not come up empty when the scratch
-// directory cannot be written.
-std::vector<std::string> listNames(const std::string& pattern, int attribute) { return matchingFileNames(pattern, attribute); }
-
 // The titles are unpacked into the scratch directory: why nothing can be written there, if so.
 std::string scratchProblem(const std::string& scratchDir) {
     const std::string probe = scratchDir + kProbeFile;
@@ -146,8 +141,11 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
     }
     const int sortFrom = static_cast<int>(list.entries.size());
 
+    // The names are taken straight from the directory rather than through a list file in the
+    // scratch directory: a name may hold a line break, and the list must not come up empty when
+    // the scratch directory cannot be written.
     // 4. Subdirectories, shown upper case, opened by their own names.
-    for (const std::string& name : listNames(list.path + "*.*", kDirectoryAttribute)) {
+    for (const std::string& name : matchingFileNames(list.path + "*.*", kDirectoryAttribute)) {
         progress();
         std::string shown = upperCase(name);
         if (hidden(name) || endsWith(shown, ".TMP") || !dirReadable(list.path + name)) continue;
@@ -157,7 +155,7 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
     // 5., 6. Game files, with their titles while the budget lasts. 7. Without a title the entry
     // shows the file's own name, which is its long name here. Only the last of the names beyond
     // the room for entries stays, so only its title is read.
-    std::vector<std::string> files = listNames(list.path + pattern, 0);
+    std::vector<std::string> files = matchingFileNames(list.path + pattern, 0);
     std::size_t lastShown = files.size();
     for (std::size_t k = 0; k < files.size(); ++k)
         if (!hidden(files[k])) lastShown = k;

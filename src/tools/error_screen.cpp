@@ -2,6 +2,7 @@
 #include "tools/error_screen.h"
 
 
+#include "archive/graphics.h"
 #include "menus/widgets.h"
 #include "core/game.h"
 #include "platform/verbose.h"
@@ -110,6 +111,12 @@ bool loadOrError(Game& g, const std::string& path, Word* array, std::size_t maxW
     sayLoaded(g.pf, "missing " + path);
     showError(g, message);
     return false;
+}
+
+void loadSpritePaletteOrError(Game& g, std::span<std::uint8_t> table, int slot, int palette, bool& reported) {
+    if (loadSpritePalette(table, slot, palette, g.paths.lumpBase) || reported) return;
+    reported = true;
+    showError(g, spritePalettesMissingMessage(g.paths.lumpBase));
 }
 
 }  // namespace qx

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "words.h"
@@ -35,5 +37,10 @@ int showError(Game& g, const std::string& message);
 // When the file is missing the error screen shows `message` and the array keeps what it held.
 // Returns true when the file was loaded.
 bool loadOrError(Game& g, const std::string& path, Word* array, std::size_t maxWords, const std::string& message);
+
+// Loads sprite palette `palette` into slot `slot` of `table`. A missing palette lump comes up on
+// the error screen when `reported` is still false, which it then becomes: once for a whole load
+// of many sprites, not once per sprite.
+void loadSpritePaletteOrError(Game& g, std::span<std::uint8_t> table, int slot, int palette, bool& reported);
 
 }  // namespace qx

@@ -71,13 +71,6 @@ void convertNpcPositions(MapState& m) {
     }
 }
 
-// Palette lump missing: shown once per load, not once per sprite.
-void loadPaletteOrError(Game& g, int slot, int palette, bool& reported) {
-    if (loadSpritePalette(g.spritePalettes, slot, palette, g.paths.lumpBase) || reported) return;
-    reported = true;
-    showError(g, spritePalettesMissingMessage(g.paths.lumpBase));
-}
-
 }  // namespace
 
 void loadNpcSprites(Game& g) {
@@ -90,7 +83,7 @@ void loadNpcSprites(Game& g) {
                              kSpriteStorePage, row);
         else
             fillBox(g.pf, 0, row, 320, 5, 0, kSpriteStorePage);
-        loadPaletteOrError(g, d + 4, npcDefWord(g, d, npcdef::palette), reported);
+        loadSpritePaletteOrError(g, g.spritePalettes, d + 4, npcDefWord(g, d, npcdef::palette), reported);
     }
 }
 

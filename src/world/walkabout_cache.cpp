@@ -160,7 +160,7 @@ void drawWalkaboutFrameChecked(Platform& pf, WalkaboutFrameCache& cache, const s
 #if defined(QX_MASKED_ROWS)
     if (cache.maskedRows) {
         if (i0 == 0 && i1 == kSize && j0 == 0 && j1 == kSize) {
-            storeMaskedFrame(dst + y * kPageWidth + x, e.colour.data(), e.rowMask.data());
+            storeWholeWalkaboutFrame(dst + y * kPageWidth + x, e);
             return;
         }
         storeMaskedRows(dst + (y + j0) * kPageWidth + x + i0, e.colour.data() + j0 * kRow + i0, e.rowMask.data() + j0, i0,
