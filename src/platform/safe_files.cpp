@@ -275,6 +275,79 @@ bool replaceFileSafely(const std::string& path, const std::vector<std::uint8_t>&
     return true;
 }
 
+namespace {
+
+// The system's side of the file locks, in two functions for another system to give its own bodies.
+// Opens `path` (making it when `create`) and takes an exclusive lock on it, waiting for another
+// holder when `wait`. The handle, or -1 with the reason in `error` (empty when another process
+// holds it, or, without `create`, when there is no such file of this user).
+int lockFileHandle(const std::string& path, bool create, bool wait, std::string& error) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const int fd = create ? ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666)
+                              : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (create) error = "cannot make the lock file " + path + ": " + reason(errno);
+            return -1;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (!create && st.st_uid != ::geteuid())) {
+            if (create) error = "the lock file " + path + " is not a plain file";
+            ::close(fd);
+            return -1;
+        }
+        int locked = -1;
+        while ((locked = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
+            if (errno != EWOULDBLOCK) error = "cannot lock " + path + ": " + reason(errno);
+            ::close(fd);
+            return -1;
+        }
+        // A holder removes the file before it lets go: the lock then came to a file that no longer
+        // bears the name, and the one that does now (if any) is another.
+        struct stat named {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink > 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            return fd;
+        ::close(fd);
+        if (!create) return -1;
+    }
+    error = "cannot lock " + path + ": it is made and removed again and again";
+    return -1;
+}
+
+// Lets go of the lock, removing the file first (while it is held) when `remove`.
+void unlockFileHandle(int handle, const std::string& path, bool remove) {
+    if (remove) ::unlink(path.c_str());
+    ::close(handle);
+}
+
+}  // namespace
+
+bool takeFileLock(const std::string& path, FileLock& lock, std::string& error) {
+    releaseFileLock(lock, false);
+    lock.handle = lockFileHandle(path, true, true, error);
+    if (lock.handle < 0) return false;
+    lock.path = path;
+    return true;
+}
+
+bool tryFileLock(const std::string& path, FileLock& lock) {
+    releaseFileLock(lock, false);
+    std::string error;
+    lock.handle = lockFileHandle(path, false, false, error);
+    if (lock.handle < 0) return false;
+    lock.path = path;
+    return true;
+}
+
+void releaseFileLock(FileLock& lock, bool removeFile) {
+    if (lock.handle < 0) return;
+    unlockFileHandle(lock.handle, lock.path, removeFile);
+    lock.handle = -1;
+    lock.path.clear();
+}
+
 bool directoryWritable(const std::string& dir) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;

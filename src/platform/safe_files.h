@@ -38,6 +38,22 @@ bool directoryWritable(const std::string& dir);
 // False when the file exists and the effective user may not write it (it is write-protected).
 bool fileWritableOrAbsent(const std::string& path);
 
+// Exclusive locks on small lock files, so that players take turns at a file they share. The system
+// lets go of a lock when its holder ends, however it ends, so no lock outlives a killed player.
+struct FileLock {
+    int handle = -1;   // the open lock file, -1 while nothing is held
+    std::string path;
+};
+// Waits until no one else holds the lock of `path` and takes it, making the file when it is
+// missing. False with the reason when the file cannot be made or locked.
+bool takeFileLock(const std::string& path, FileLock& lock, std::string& error);
+// Takes the lock of an existing lock file only when no one holds it: false when another process
+// holds it, the file is missing, or it is not a plain file of this user.
+bool tryFileLock(const std::string& path, FileLock& lock);
+// Lets go of a held lock. With removeFile the file goes first, while it is still held, so that a
+// lock file is left behind only by a holder that was killed (the next holder takes it away).
+void releaseFileLock(FileLock& lock, bool removeFile);
+
 // Makes the directory and its parents (new ones with mode 0700); false with the reason when it
 // cannot be made or a non-directory stands in its place.
 bool makeDirectories(const std::string& dir, std::string& error);

@@ -1,5 +1,7 @@
 // saveGame and loadGame: the slots of the save file from and into the game state.
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "core/calls.h"
@@ -14,8 +16,24 @@
 namespace qx {
 
 namespace {
+
 constexpr int kFailedSaveNoticeFrames = 40;
+
+// The lock file of a save file: beside the file that a save replaces (a link's target), named
+// ".QUEST.sav.lock" after it.
+std::string saveLockName(const std::string& file) {
+    std::error_code ec;
+    std::string target = file;
+    if (std::filesystem::is_symlink(file, ec)) {
+        const std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+        if (!ec) target = real.string();
+    }
+    const std::size_t slash = target.find_last_of('/');
+    const std::size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, leaf) + "." + target.substr(leaf) + ".lock";
 }
+
+}  // namespace
 
 bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
     if (slot < 0 || slot >= kSaveSlots) {
@@ -30,6 +48,18 @@ bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
         error = "no place for saved games is known";
         return false;
     }
+    const std::string file = resolveName(g.paths.saveFile);
+    const std::size_t slash = file.find_last_of('/');
+    if (slash != std::string::npos && !makeDirectories(file.substr(0, slash), error)) return false;
+    // Players saving this file at the same time take turns from the read of the other slots to the
+    // replacement, so that every slot one of them reports written is in the file.
+    FileLock lock;
+    if (!takeFileLock(saveLockName(file), lock, error)) return false;
+    struct Release {
+        FileLock& lock;
+        ~Release() { releaseFileLock(lock, true); }
+    } release{lock};
+
     // The other slots come from the file as it is (or from the saves beside the game until the
     // first save in another place); one that cannot be read is not overwritten.
     SaveFileImage image;
@@ -45,14 +75,11 @@ bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
         bytes[start + kSaveRecordBytes + static_cast<std::size_t>(k)] = wordByte(b->data(), k);
     }
 
-    const std::string file = resolveName(g.paths.saveFile);
     // A save file the player made read-only stays as it is.
     if (!fileWritableOrAbsent(file)) {
         error = file + " is write-protected";
         return false;
     }
-    const std::size_t slash = file.find_last_of('/');
-    if (slash != std::string::npos && !makeDirectories(file.substr(0, slash), error)) return false;
     if (!replaceFileSafely(file, bytes, error, failStep)) return false;
     sayLoaded(g.pf, "save file written: " + file + ", slot " + std::to_string(slot));
     return true;

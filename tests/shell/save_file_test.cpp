@@ -1,4 +1,8 @@
 // The save file: round trips of every saved field, the restore rules, damaged files and failed writes.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -215,6 +219,50 @@ TEST_F(SaveFixture, ASaveThatCannotBeWrittenSaysSoAndKeepsTheOldFile) {
     test::writeTextFile(dir.file("no-such-dir-file"), "x");
     EXPECT_FALSE(saveGame(g, 0));
     EXPECT_EQ(test::readBytes(saveFile), before);
+}
+
+// Two players saving other slots of one save file at the same moment, again and again: every slot
+// each of them reports written is in the file afterwards.
+TEST_F(SaveFixture, PlayersSavingAtOnceKeepEachOthersSlots) {
+    start();
+    constexpr int kRounds = 40;
+    int lost = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        fs::remove(saveFile);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::array<pid_t, 2> savers{};
+        for (int slot = 0; slot < 2; ++slot) {
+            savers[static_cast<std::size_t>(slot)] = fork();
+            ASSERT_GE(savers[static_cast<std::size_t>(slot)], 0);
+            if (savers[static_cast<std::size_t>(slot)] == 0) {
+                // Both wait for the pipe to close, then save at once.
+                ::close(go[1]);
+                char c = 0;
+                while (::read(go[0], &c, 1) > 0) {
+                }
+                g.inv.money = 100 + slot;
+                std::string error;
+                _exit(writeSaveSlot(g, slot, error) ? 0 : 1);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        for (pid_t p : savers) {
+            int status = 0;
+            ASSERT_EQ(waitpid(p, &status, 0), p);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+        }
+        const std::array<bool, 4> used = usedSaveSlots(g);
+        lost += !used[0] + !used[1];
+        EXPECT_EQ(used, (std::array<bool, 4>{true, true, false, false})) << "round " << round;
+    }
+    EXPECT_EQ(lost, 0) << "slots lost in " << kRounds << " rounds";
+    for (int slot = 0; slot < 2; ++slot) {
+        loadGame(g, slot);
+        EXPECT_EQ(g.inv.money, 100 + slot);
+    }
+    EXPECT_TRUE(test::strayFiles(dir.path).empty());
 }
 
 TEST_F(SaveFixture, ALinkedSaveFileIsReplacedAtItsTarget) {
