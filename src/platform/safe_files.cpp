@@ -384,4 +384,33 @@ bool makeDirectories(const std::string& dir, std::string& error) {
     return true;
 }
 
+bool directoriesCanBeMade(const std::string& dir, std::string& error) {
+    if (dir.empty()) return true;
+    std::string partial, parent = dir[0] == '/' ? "/" : ".";
+    std::size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        partial = dir.substr(0, pos);
+        if (partial.empty()) continue;
+        struct stat st {};
+        if (::stat(partial.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                error = "cannot create " + partial + ": " + reason(errno);
+                return false;
+            }
+            if (!directoryWritable(parent)) {
+                error = "cannot create " + partial + ": " + parent + " cannot be written";
+                return false;
+            }
+            return true;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            error = partial + " is not a directory";
+            return false;
+        }
+        parent = partial;
+    }
+    return true;
+}
+
 }  // namespace qx

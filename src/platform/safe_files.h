@@ -57,5 +57,8 @@ void releaseFileLock(FileLock& lock, bool removeFile);
 // Makes the directory and its parents (new ones with mode 0700); false with the reason when it
 // cannot be made or a non-directory stands in its place.
 bool makeDirectories(const std::string& dir, std::string& error);
+// Whether makeDirectories could make the directory, without making anything: false with the reason
+// when a non-directory stands in its way or the first missing one cannot be made in its parent.
+bool directoriesCanBeMade(const std::string& dir, std::string& error);
 
 }  // namespace qx

@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.seedGiven) qx::seedRandom(game->rng, options.seed);
-    if (!options.saveDir.empty() && !qx::makeDirectories(options.saveDir, error)) {
+    // Made once the game file is known to play; a folder that could never be made is a bad command line.
+    if (!options.saveDir.empty() && !qx::directoriesCanBeMade(options.saveDir, error)) {
         qx::sayOnTerminal("option --save-dir: " + error);
         return 2;
     }

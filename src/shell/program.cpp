@@ -14,6 +14,7 @@
 #include "tools/file_browser.h"
 #include "tools/joystick_calibration.h"
 #include "world/encounters.h"
+#include "platform/safe_files.h"
 #include "platform/verbose.h"
 
 namespace qx {
@@ -177,6 +178,10 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
         p.gameFile.clear();
     }
     findSaveFile(p);
+    if (!p.saveDir.empty() && !makeDirectories(p.saveDir, error)) {
+        shutDownPlatform(g);
+        throw StartFailure{"option --save-dir: " + error};
+    }
     // 14.
     showLoadingNotice(g);
     // 15.

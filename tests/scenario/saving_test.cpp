@@ -41,5 +41,20 @@ TEST_F(SavingRun, ASaveDirectoryThatCannotBeMadeIsABadCommandLine) {
     EXPECT_NE(r.err.find("quendrix: option --save-dir"), std::string::npos) << r.err;
 }
 
+// The folder is made only for a game that plays: not when the game file is missing or no game.
+TEST_F(SavingRun, NoSaveDirectoryIsMadeForAGameThatCannotBePlayed) {
+    test::writeTextFile(dir.file("junk.rpg"), "not a game file");
+    for (const std::string& file : {dir.file("missing.rpg"), dir.file("junk.rpg")}) {
+        test::RunResult r = test::runPlayer({"--headless", "--frames", "5", "--save-dir", saves + "/deeper", file}, dir.file("temp"));
+        EXPECT_EQ(r.status, 1) << file << ": " << r.err;
+        EXPECT_FALSE(fs::exists(saves)) << file;
+    }
+    // A folder where a file stands is refused at once.
+    test::writeTextFile(dir.file("plain"), "x");
+    test::RunResult r = test::runPlayer({"--headless", "--frames", "5", "--save-dir", dir.file("plain/saves"), dir.file("missing.rpg")},
+                                        dir.file("temp"));
+    EXPECT_EQ(r.status, 2) << r.err;
+}
+
 }  // namespace
 }  // namespace qx
