@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_mapping.h"
 #include "platform/sdl/sdl_status.h"
@@ -53,9 +54,9 @@ public:
         }
         const int h = pictureHeight();
         const int scale = options_.scale > 0 ? options_.scale : 3;
-        Uint32 flags = SDL_WINDOW_RESIZABLE | (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Made as a window first, so that fullscreen goes the one way that suits the desktop.
         window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kWidth * scale, h * scale, flags);
+                                   kWidth * scale, h * scale, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) {
             error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
@@ -72,6 +73,7 @@ public:
             error = std::string("cannot draw in the window: ") + SDL_GetError();
             return false;
         }
+        if (options_.fullscreen) setFullscreen(true);
         SDL_StopTextInput();
         clock_gettime(CLOCK_MONOTONIC, &start_);
         std::vector<std::string> notes;
@@ -266,11 +268,6 @@ private:
     // Held keys repeat on the game's own clock, as in a headless run (so that a recording replays
     // exactly): the desktop's repeats are dropped.
     //
-    // Alt + Enter belongs to the window (fullscreen): neither key of it reaches the game. Alt is
-    // also a game key (a cancel key), so its press is withheld until it is known not to start the
-    // combination: another key goes down (Alt is delivered first) or Alt is released alone (a
-    // press and release at once).
-    //
     // The player's actions sit on keys the game never gets: Alt and a key (Alt is withheld from the
     // game as for Alt + Enter), or a key the settings gave an action.
     void keyEvent(const SDL_KeyboardEvent& k, std::vector<InputEvent>& out) {
@@ -310,9 +307,42 @@ private:
 
     // The new choice is reported, so that the settings can keep it.
     void toggleFullscreen(std::vector<InputEvent>& out) {
-        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        out.push_back({InputEvent::Kind::Comfort, static_cast<int>(Comfort::Fullscreen), full ? 0 : 1, 0});
+        setFullscreen(!fullscreen_);
+        out.push_back({InputEvent::Kind::Comfort, static_cast<int>(Comfort::Fullscreen), fullscreen_ ? 1 : 0, 0});
+    }
+
+    // Where no window manager makes windows fullscreen (a bare X server), SDL would count the window
+    // as the screen's size while the server keeps it as it was, and would not give the old size back
+    // afterwards: there the window itself is laid over the whole screen without its frame, and put
+    // back where it was. Either way the picture is then sized afresh from the window.
+    void setFullscreen(bool on) {
+        if (on == fullscreen_) return;
+        if (on) {
+            byWindowManager_ = desktopMakesFullscreen(window_);
+            if (byWindowManager_ && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+                std::fprintf(stderr, "quendrix: cannot switch to fullscreen: %s\n", SDL_GetError());
+                return;
+            }
+            if (!byWindowManager_) {
+                SDL_Rect screen{};
+                if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0) {
+                    std::fprintf(stderr, "quendrix: cannot switch to fullscreen: %s\n", SDL_GetError());
+                    return;
+                }
+                SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+                SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+                SDL_SetWindowBordered(window_, SDL_FALSE);
+                SDL_SetWindowPosition(window_, screen.x, screen.y);
+                SDL_SetWindowSize(window_, screen.w, screen.h);
+            }
+        } else if (byWindowManager_) {
+            SDL_SetWindowFullscreen(window_, 0);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+        fullscreen_ = on;
         redraw();
     }
 
@@ -427,6 +457,8 @@ private:
     std::vector<SDL_GameController*> controllers_;
     std::string status_;
     SDL_Window* window_ = nullptr;
+    bool fullscreen_ = false, byWindowManager_ = true;
+    SDL_Rect windowed_{};  // the window's place and size before fullscreen without a window manager
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::array<std::uint32_t, kWidth * kHeight> picture_{};
