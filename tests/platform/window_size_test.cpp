@@ -72,6 +72,7 @@ void pressAltEnter(Backend& b) {
 
 TEST(WindowSize, AltEnterWithoutAWindowManagerCoversTheScreenAndGivesTheWindowBack) {
     test::Xvfb server(1280, 1024);
+    const test::DisplayLibraryLeaksIgnored leaksOfTheDisplay;
     if (!server.running()) GTEST_SKIP() << server.error();
     setenv("DISPLAY", server.display().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);

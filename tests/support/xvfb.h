@@ -6,7 +6,24 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace qx::test {
+
+// While it lives, what the display's own libraries allocate and never free (the session bus, the
+// GL driver) is not reported by the leak checker of a sanitizer build.
+struct DisplayLibraryLeaksIgnored {
+#if defined(__SANITIZE_ADDRESS__)
+    DisplayLibraryLeaksIgnored() { __lsan_disable(); }
+    ~DisplayLibraryLeaksIgnored() { __lsan_enable(); }
+#else
+    DisplayLibraryLeaksIgnored() {}
+#endif
+    DisplayLibraryLeaksIgnored(const DisplayLibraryLeaksIgnored&) = delete;
+    DisplayLibraryLeaksIgnored& operator=(const DisplayLibraryLeaksIgnored&) = delete;
+};
 
 class Xvfb {
 public:
