@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/options.h"
 #include "platform/platform.h"
+#include "platform/signals.h"
 
 namespace qx {
 
@@ -400,6 +401,10 @@ void requestCleanExit(Platform& pf, int status) {
     if (pf.exiting) return;
     pf.exiting = true;
     throw ExitRequest{status};
+}
+
+void actOnExitSignal(Platform& pf) {
+    if (const int s = pendingExitSignal()) requestCleanExit(pf, exitStatusOfSignal(s));
 }
 
 void endFrame(Platform& pf) {

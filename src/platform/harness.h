@@ -99,5 +99,7 @@ void recordJoystick(Platform& pf, int stick, bool answers, const JoystickReading
 // Throws ExitRequest{status} unless the run is already leaving (the clean exit then waits and fades
 // without being interrupted again).
 void requestCleanExit(Platform& pf, int status = 0);
+// The clean exit, with the status that tells the signal, once an ending signal has arrived.
+void actOnExitSignal(Platform& pf);
 
 }  // namespace qx

@@ -3,7 +3,6 @@
 
 #include "platform/harness.h"
 #include "platform/platform.h"
-#include "platform/signals.h"
 
 namespace qx {
 
@@ -12,7 +11,7 @@ namespace {
 // Time passed: let the window breathe (and notice a close or an ending signal) and deliver due key
 // repeats.
 void afterWait(Platform& pf) {
-    if (const int s = pendingExitSignal()) requestCleanExit(pf, exitStatusOfSignal(s));
+    actOnExitSignal(pf);
     if (!pf.backend->simulated()) pumpBackendEvents(pf);
     else if (pf.backend->closeRequested()) requestCleanExit(pf);
     if (pf.harness && pf.harness->heldKeys > 0) deliverKeyRepeats(pf);

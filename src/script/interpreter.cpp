@@ -409,7 +409,9 @@ void interpretScripts(Game& g) {
     while (ss.nowScript >= 0) {
         if (++steps >= kStepsPerLook) {
             steps = 0;
-            // Let the window breathe, so that closing it still ends the program.
+            // Let the window breathe, so that closing it (or an ending signal) still ends the
+            // program at once.
+            actOnExitSignal(g.pf);
             if (g.pf.backend != nullptr && !g.pf.backend->simulated()) pumpBackendEvents(g.pf);
             if (Clock::now() - since > std::chrono::microseconds(ss.runawayMicros)) {
                 scriptError(g, "script" + numberText(top(g).scriptId) + " ran 10 seconds without a wait");

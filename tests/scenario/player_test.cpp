@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "script/compiler.h"
 #include "support/scenario.h"
 
 namespace qx {
@@ -158,6 +159,24 @@ TEST_F(Scenario, SignalsEndTheRunByTheCleanExit) {
     RunResult twice = test::runPlayerAndSignal(args, temp, {SIGTERM, SIGINT}, 300);
     EXPECT_NE(twice.signal, 0) << twice.status << twice.err;
     fs::remove_all(temp);
+}
+
+// A script that runs without waiting holds the game in its frame; a signal still ends the run at
+// once through the clean exit, not only when the runaway stop gives up on the script.
+TEST_F(Scenario, ASignalEndsARunHeldByAScriptThatNeverWaits) {
+    authoring::GameFile g = test::defaultGame();
+    std::vector<std::string> errors;
+    ASSERT_TRUE(authoring::compileScripts({{"loop.qs", "script 1 spin() { while 1 { } }"}}, {}, g.scripts, errors))
+        << errors.front();
+    g.general.newGameScript = 1;
+    test::writeGame(g, game);
+    test::writeTextFile(dir.file("keys.txt"), "10 tap ENTER\n");
+    RunResult r = test::runPlayerAndSignal({"--headless", "--seed", "1", "--input", dir.file("keys.txt"), "--frames",
+                                            "100000000", game},
+                                           temp, {SIGTERM}, 1500);
+    EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
+    EXPECT_EQ(r.err.find("without a wait"), std::string::npos) << r.err;
+    EXPECT_TRUE(test::listDir(temp).empty());
 }
 
 // An automated run that never answers the error screen still learns of it: the message is on
