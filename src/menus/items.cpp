@@ -1,5 +1,6 @@
 #include "menus/items.h"
 
+#include <algorithm>
 #include <string>
 
 #include "menus/records.h"
@@ -148,8 +149,10 @@ void unequipItem(Game& g, int slot, int equipSlot) {
 }
 
 void addMoneyCapped(Game& g, std::int64_t amount) {
-    std::int64_t m = static_cast<std::int64_t>(g.inv.money) + amount;
-    if (m > kMoneyCap) m = kMoneyCap;
+    // A purse already above the cap (a script's additions are not capped) is never cut by the cap:
+    // paying subtracts, and a gain leaves it as it is.
+    const std::int64_t old = g.inv.money;
+    std::int64_t m = std::min(old + amount, std::max<std::int64_t>(kMoneyCap, old));
     if (m < 0) m = 0;
     g.inv.money = static_cast<std::int32_t>(m);
 }

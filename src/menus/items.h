@@ -35,7 +35,8 @@ bool useUpEntry(Game& g, int entry);
 void refreshLabel(Game& g, int entry);
 void equipItem(Game& g, int id, int slot, int equipSlot);
 void unequipItem(Game& g, int slot, int equipSlot);
-// Adds (or, negative, takes) money: above 2,000,000,000 gives exactly that, below 0 gives 0.
+// Adds (or, negative, takes) money: a gain beyond 2,000,000,000 gives exactly that (or leaves a
+// purse already above it as it is), below 0 gives 0.
 void addMoneyCapped(Game& g, std::int64_t amount);
 
 }  // namespace qx

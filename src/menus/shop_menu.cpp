@@ -6,6 +6,7 @@
 #include "dialogue/tags.h"
 #include "menus/hero_screens.h"
 #include "menus/heroes.h"
+#include "menus/items.h"
 #include "menus/menu_common.h"
 #include "menus/party_menu.h"
 #include "menus/shops.h"
@@ -132,7 +133,7 @@ bool runInnPrompt(Game& g, int price) {
         if (fired(g, ctl::Use)) {
             if (choice == 1) return false;
             if (price <= g.inv.money) {
-                g.inv.money -= price;
+                addMoneyCapped(g, -static_cast<std::int64_t>(price));
                 paid = true;
                 return false;
             }

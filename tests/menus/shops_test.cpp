@@ -155,6 +155,22 @@ TEST_F(ShopGame, AnInnOnlyShopGoesStraightToTheInn) {
     }
 }
 
+// A purse beyond the cap (a script's additions are not capped) is not cut by paying or selling.
+TEST_F(ShopGame, APurseAboveTheCapPaysThePriceAndKeepsTheRest) {
+    constexpr std::int32_t big = 2100000000;
+    g.inv.money = big;
+    input("1 tap ENTER\n3 tap ESC\n");
+    runBuyScreen(g, 0, 0);  // Bread for 5
+    EXPECT_EQ(g.inv.money, big - 5);
+    input("1 tap ENTER\n3 tap ESC\n");
+    runShopMenu(g, 1);  // the inn for 10
+    EXPECT_EQ(g.inv.money, big - 15);
+    input("1 tap ENTER\n3 tap ESC\n");
+    runSellScreen(g, 0);  // the Bread back for 3
+    EXPECT_EQ(g.inv.money, big - 15);
+    EXPECT_EQ(held(bread), 0);
+}
+
 TEST_F(ShopGame, HiredHeroesJoinTheActiveParty) {
     input("1 tap ENTER\n3 tap ESC\n");
     runShopMenu(g, 2);
