@@ -19,24 +19,11 @@ constexpr int kLastItemEntry = 197;
 constexpr int kShownCandidates = 18;
 
 
-// Takes off what the equipment slot holds and, when replacement is above 0, puts that on instead.
-// With no room in the inventory for what comes off it stays on: false, and a message for the player.
+// Takes off what the equipment slot holds and puts on the replacement; with no room for what comes
+// off, the player is told so.
 bool changeEquipment(Game& g, int slot, int equipSlot, int replacement, MenuMessage& message) {
-    HeroSlot& h = g.party.slots[static_cast<std::size_t>(slot)];
-    const int old = h.equipment[static_cast<std::size_t>(equipSlot)];
-    const bool keepsOld = old == 0 || (equipSlot == 0 && old == h.stats[stat::defaultWeapon][stat::cur]);
-    if (keepsOld || inventoryHasRoomFor(g, old)) {
-        unequipItem(g, slot, equipSlot);
-        if (replacement > 0) equipItem(g, replacement, slot, equipSlot);
-        return true;
-    }
-    if (replacement > 0 && replacement != old && takingOneEmptiesAnEntry(g, replacement)) {
-        // The new item's entry makes the room: the old one is put away once the new one is on.
-        unequipItem(g, slot, equipSlot);
-        equipItem(g, replacement, slot, equipSlot);
-        getItem(g, old);
-        return true;
-    }
+    const int old = g.party.slots[static_cast<std::size_t>(slot)].equipment[static_cast<std::size_t>(equipSlot)];
+    if (changeEquipment(g, slot, equipSlot, replacement)) return true;
     message.show("No room for " + itemName(g, old), 3);
     return false;
 }
@@ -119,7 +106,7 @@ struct EquipScreen {
     void removeAll() {
         HeroSlot& h = hero();
         const int defaultWeapon = h.stats[stat::defaultWeapon][stat::cur];
-        if (h.equipment[0] != defaultWeapon && changeEquipment(g, slot, 0, 0, message))
+        if (h.equipment[0] != 0 && h.equipment[0] != defaultWeapon && changeEquipment(g, slot, 0, 0, message))
             equipItem(g, defaultWeapon, slot, 0);
         for (int j = 1; j < kSlotEntries; ++j)
             if (h.equipment[static_cast<std::size_t>(j)] != 0) changeEquipment(g, slot, j, 0, message);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "menus/menu_common.h"
 #include "menus/records.h"
 #include "core/game.h"
 
@@ -146,6 +147,26 @@ void unequipItem(Game& g, int slot, int equipSlot) {
     bool defaultWeapon = equipSlot == 0 && id == h.stats[stat::defaultWeapon][stat::cur];
     if (!defaultWeapon) getItem(g, id);
     h.equipment[static_cast<std::size_t>(equipSlot)] = 0;
+}
+
+bool changeEquipment(Game& g, int slot, int equipSlot, int replacement) {
+    if (!validSlot(slot) || equipSlot < 0 || equipSlot > 4) return false;
+    HeroSlot& h = g.party.slots[static_cast<std::size_t>(slot)];
+    const int old = h.equipment[static_cast<std::size_t>(equipSlot)];
+    const bool keepsOld = old == 0 || (equipSlot == 0 && old == h.stats[stat::defaultWeapon][stat::cur]);
+    if (keepsOld || inventoryHasRoomFor(g, old)) {
+        unequipItem(g, slot, equipSlot);
+        if (replacement > 0) equipItem(g, replacement, slot, equipSlot);
+        return true;
+    }
+    if (replacement > 0 && replacement != old && takingOneEmptiesAnEntry(g, replacement)) {
+        // The new item's entry makes the room: the old one is put away once the new one is on.
+        unequipItem(g, slot, equipSlot);
+        equipItem(g, replacement, slot, equipSlot);
+        getItem(g, old);
+        return true;
+    }
+    return false;
 }
 
 void addMoneyCapped(Game& g, std::int64_t amount) {

@@ -35,6 +35,10 @@ bool useUpEntry(Game& g, int entry);
 void refreshLabel(Game& g, int entry);
 void equipItem(Game& g, int id, int slot, int equipSlot);
 void unequipItem(Game& g, int slot, int equipSlot);
+// Takes off what equipment slot equipSlot (0..4) of party slot `slot` holds and, when replacement is
+// above 0, puts that on instead. With no room in the inventory for what comes off it stays on and
+// nothing changes: false.
+bool changeEquipment(Game& g, int slot, int equipSlot, int replacement);
 // Adds (or, negative, takes) money: a gain beyond 2,000,000,000 gives exactly that (or leaves a
 // purse already above it as it is), below 0 gives 0.
 void addMoneyCapped(Game& g, std::int64_t amount);

@@ -95,15 +95,29 @@ TEST_F(HeroScreensGame, LevelMpSpellsSpendThePointsOfTheirSpellLevel) {
 // From the first slot: Up twice reaches "-REMOVE-" (wrapping over " -EXIT- ").
 constexpr const char* kRemoveAll = "1 tap UP\n3 tap UP\n5 tap ENTER\n7 tap ESC\n";
 
-TEST_F(HeroScreensGame, RemoveAllKeepsTheDefaultWeapon) {
-    ASSERT_EQ(getItem(g, cap), cap);
-    equipItem(g, cap, 0, 1);
-    input(kRemoveAll);
-    runEquipScreen(g, 0);
-    EXPECT_EQ(hero().equipment[0], stick);
-    EXPECT_EQ(hero().equipment[1], 0);
-    EXPECT_EQ(held(cap), 1);
-    EXPECT_EQ(held(stick), 0);
+// The default weapon replaces another weapon; an empty weapon slot stays empty.
+TEST_F(HeroScreensGame, RemoveAllPutsTheDefaultWeaponOnlyInPlaceOfAnother) {
+    struct Case {
+        int weapon, weaponAfter, swordsHeld;
+    } cases[] = {{stick, stick, 0}, {0, 0, 0}, {sword, stick, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        unequipItem(g, 0, 0);
+        for (int e = 0; e < 198; ++e) g.inv.stack(e) = 0;
+        if (c.weapon != 0) {
+            if (c.weapon != stick) getItem(g, c.weapon);  // the default weapon is never held
+            equipItem(g, c.weapon, 0, 0);
+        }
+        ASSERT_EQ(getItem(g, cap), cap);
+        equipItem(g, cap, 0, 1);
+        input(kRemoveAll);
+        runEquipScreen(g, 0);
+        EXPECT_EQ(hero().equipment[0], c.weaponAfter);
+        EXPECT_EQ(hero().equipment[1], 0);
+        EXPECT_EQ(held(cap), 1);
+        EXPECT_EQ(held(stick), 0);
+        EXPECT_EQ(held(sword), c.swordsHeld);
+    }
 }
 
 TEST_F(HeroScreensGame, EquippingAWeaponReturnsTheOldOne) {
