@@ -150,13 +150,11 @@ bool itemCommands(PartyCmd& c, int id) {
     case cmd::equippedItem:
         c.result(c.slot(clampValue(a0, 0, kLastSlot)).equipment[static_cast<std::size_t>(clampValue(a1, 1, 5) - 1)] - 1);
         return true;
-    case cmd::removeEquipment: unequipItem(g, clampValue(a0, 0, kLastSlot), clampValue(a1, 1, 5) - 1); return true;
-    case cmd::equipForced: {
-        const int s = clampValue(a0, 0, kLastSlot), e = clampValue(a1, 1, 5) - 1;
-        unequipItem(g, s, e);
-        equipItem(g, clampValue(a2, 0, 255) + 1, s, e);
+    // With no room in the inventory for what comes off, it stays on (as on the equip screen).
+    case cmd::removeEquipment: changeEquipment(g, clampValue(a0, 0, kLastSlot), clampValue(a1, 1, 5) - 1, 0); return true;
+    case cmd::equipForced:
+        changeEquipment(g, clampValue(a0, 0, kLastSlot), clampValue(a1, 1, 5) - 1, clampValue(a2, 0, 255) + 1);
         return true;
-    }
     case cmd::equipSlotFor: {
         ItemDef def;
         readItemDef(g, clampValue(a1, 0, 255), def);

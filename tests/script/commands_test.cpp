@@ -14,6 +14,10 @@ struct Commands : PlayedGame {
             game.heroes.push_back(h);
         }
         game.general.startMoney = 40;
+        authoring::ItemDef cap;
+        cap.name = "Cap";
+        cap.equipSlot = 2;
+        game.items.push_back(cap);  // definition 1
     }
 };
 
@@ -34,6 +38,10 @@ TEST_F(Commands, EachGivesWhatItShould) {
         {"joinHero(1); benchHero(1); activateHero(1); result = heroSlotOf(1)", 1},
         {"writeHeroStat(0, 2, 77, 1); result = readHeroStat(0, 2, 1) + readHeroStat(0, 40, 9) * 0", 77},
         {"result = equippedItem(0, 3)", -1},
+        // What comes off stays on when the inventory (here 198 full stacks of sticks) has no room.
+        {"equipForced(0, 2, 1); removeEquipment(0, 2); result = equippedItem(0, 2) * 10 + itemCount(1)", -9},
+        {"equipForced(0, 2, 1); giveItem(0, 19602); removeEquipment(0, 2); result = equippedItem(0, 2) * 10 + itemCount(1)", 10},
+        {"equipForced(0, 2, 1); giveItem(0, 19602); equipForced(0, 2, 0); result = equippedItem(0, 2) * 10 + itemCount(1)", 10},
         {"changeHeroPicture(0, 500, 1); result = heroPictureOf(0, 1)", 0},  // the game has one walkabout picture
         // Items and money.
         {"giveItem(0, 102); result = itemCount(0)", 102},
