@@ -224,17 +224,19 @@ struct BuyScreen {
         const std::string money = moneyText(g);
         centreBox(pf, 240, 20, 8 * static_cast<int>(money.size()) + 8, 12, 4, page);
         edgePrint(pf, money, centreTextX(money + " ", 240), 15, 15, page);
+        // Only the description lines give up their row when empty; an item without an equip line
+        // keeps the stock line on the row below it.
         int y = 30;
-        auto detail = [&](const std::string& s, int colour) {
-            if (s.empty()) return;
+        auto detail = [&](const std::string& s, int colour, bool rowWhenEmpty) {
+            if (s.empty() && !rowWhenEmpty) return;
             edgePrint(pf, s, centreTextX(s, 240), y, colour, page);
             y += 10;
         };
-        detail(stock.name(cursor), 7);
-        detail(descLines[0], 8);
-        detail(descLines[1], 8);
-        detail(infoLine, 7);
-        detail(stockLine, 7);
+        detail(stock.name(cursor), 7, true);
+        detail(descLines[0], 8, false);
+        detail(descLines[1], 8, false);
+        detail(infoLine, 7, true);
+        detail(stockLine, 7, true);
         if (!picture.empty()) {
             centreBox(pf, 240, 130, 36, 44, 4, page);
             std::vector<std::uint8_t> bytes(kBattleSpriteBytes);

@@ -93,6 +93,21 @@ TEST_F(ShopGame, StockStartsAtItsInitialCountPlusOne) {
     EXPECT_EQ(count(1, 0), 0);  // another shop is left alone
 }
 
+// The Gem has no description and no equip line: its stock line stays two rows under its (here
+// empty) name.
+TEST_F(ShopGame, AnEmptyEquipLineKeepsItsRowAboveTheStockLine) {
+    input("1 tap DOWN\n");
+    EXPECT_THROW(runBuyScreen(g, 0, 0), ExitRequest);
+    auto litInRow = [&](int top) {
+        int lit = 0;
+        for (int y = top; y < top + 8; ++y)
+            for (int x = 170; x < 310; ++x) lit += pixel(g.shownPage, x, y) == 7;
+        return lit;
+    };
+    EXPECT_EQ(litInRow(40), 0);   // no equip line
+    EXPECT_GT(litInRow(50), 0);   // " 2 in stock "
+}
+
 TEST_F(ShopGame, ATradeInIsGivenUpForThePurchase) {
     getItem(g, rock);
     input("1 tap DOWN\n3 tap DOWN\n5 tap ENTER\n7 tap ESC\n");
