@@ -62,6 +62,10 @@ constexpr const char* kLowerCase[26][8] = {
     {".....", ".....", "#####", "...#.", "..#..", ".#...", "#####", "....."},  // z
 };
 
+// The cursor arrows that the menus and the battle's target cursor draw: up (24) and down (25).
+constexpr const char* kArrowUp[8] = {"..#..", ".###.", "#.#.#", "..#..", "..#..", "..#..", "..#..", "....."};
+constexpr const char* kArrowDown[8] = {"..#..", "..#..", "..#..", "..#..", "#.#.#", ".###.", "..#..", "....."};
+
 }  // namespace
 
 Font defaultFont() {
@@ -70,13 +74,16 @@ Font defaultFont() {
         for (int c = 0; c < 5; ++c) f.bytes[static_cast<std::size_t>(8 * g + 1 + c)] = cols[c];
     };
     for (int g = 32; g < 96; ++g) put(g, kGlyphs[g - 32]);
-    for (int g = 'a'; g <= 'z'; ++g) {
+    auto putRows = [&](int g, const char* const* rows) {
         std::uint8_t cols[5] = {};
         for (int row = 0; row < 8; ++row)
             for (int c = 0; c < 5; ++c)
-                if (kLowerCase[g - 'a'][row][c] == '#') cols[c] = static_cast<std::uint8_t>(cols[c] | 1 << row);
+                if (rows[row][c] == '#') cols[c] = static_cast<std::uint8_t>(cols[c] | 1 << row);
         put(g, cols);
-    }
+    };
+    for (int g = 'a'; g <= 'z'; ++g) putRows(g, kLowerCase[g - 'a']);
+    putRows(24, kArrowUp);
+    putRows(25, kArrowDown);
     put('`', kGlyphs['\'' - 32]);
     put('{', kGlyphs['(' - 32]);
     put('}', kGlyphs[')' - 32]);

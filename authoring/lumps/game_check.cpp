@@ -16,10 +16,12 @@ struct Checker {
     std::map<std::string, const Bytes*> lumps;  // by upper-case name
     std::string base;
     std::vector<std::string> problems;
+    std::vector<std::string> warnings;  // what plays, but not as the author would want
     // Sizes of record lumps by extension, checked once.
     std::map<std::string, int> recordSizes;
 
     void problem(const std::string& where, const std::string& what) { problems.push_back(where + ": " + what); }
+    void warning(const std::string& where, const std::string& what) { warnings.push_back(where + ": " + what); }
     std::string name(const std::string& ext) const { return base + "." + ext; }
     const Bytes* lump(const std::string& ext) const {
         auto it = lumps.find(name(ext));
@@ -115,7 +117,11 @@ void checkShapes(Checker& k) {
                                              std::to_string(i / 3) + " is outside 0..63");
                 break;
             }
-    k.image("FNT", data, 2048, true);
+    if (k.image("FNT", data, 2048, true))
+        for (auto [glyph, what] : {std::pair{24, "up"}, std::pair{25, "down"}})
+            if (std::all_of(data.begin() + 8 * glyph, data.begin() + 8 * glyph + 8, [](std::uint8_t b) { return b == 0; }))
+                k.warning(k.name("FNT"), "glyph " + std::to_string(glyph) + " is empty, so the " + what +
+                                             "ward cursor arrows of the menus and the battle are invisible");
     if (const Bytes* pal = k.lump("PAL")) {
         if (getWord(*pal, 0) == 4444) {
             if (pal->size() % 16 != 0)
@@ -447,10 +453,7 @@ void checkRecords(Checker& k) {
     }
 }
 
-}  // namespace
-
-std::vector<std::string> checkGame(const ArchiveContents& contents) {
-    Checker k;
+void checkAll(Checker& k, const ArchiveContents& contents) {
     if (!contents.complete)
         k.problems.push_back("archive: damaged at offset " + std::to_string(contents.stopOffset) + ": " + contents.stopReason);
     if (!contents.unseen.empty()) {
@@ -471,7 +474,7 @@ std::vector<std::string> checkGame(const ArchiveContents& contents) {
     k.base = findArchinym(contents, k.problems);
     if (k.base.empty()) {
         k.problems.push_back("game file: no ARCHINYM.LMP and no general data lump");
-        return k.problems;
+        return;
     }
     if (!k.lumps.count("ARCHINYM.LMP")) k.problems.push_back("ARCHINYM.LMP: missing");
     for (auto [ext, what] : std::initializer_list<std::pair<const char*, const char*>>{
@@ -499,6 +502,14 @@ std::vector<std::string> checkGame(const ArchiveContents& contents) {
     }
     checkRecords(k);
     checkInsteadLoops(k, k.records("SAY", 400));
+}
+
+}  // namespace
+
+std::vector<std::string> checkGame(const ArchiveContents& contents, std::vector<std::string>* warnings) {
+    Checker k;
+    checkAll(k, contents);
+    if (warnings) *warnings = k.warnings;
     return k.problems;
 }
 

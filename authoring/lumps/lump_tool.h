@@ -23,7 +23,8 @@ int extractLumps(const ArchiveContents& contents, const std::vector<std::string>
 // Every regular file of dir as a lump: ARCHINYM.LMP first, then sorted by name. Bad names are reported.
 Archive packDirectory(const std::string& dir, Errors& errors);
 
-// Structural and reference checks of a whole game; one text per problem, empty when clean.
-std::vector<std::string> checkGame(const ArchiveContents& contents);
+// Structural and reference checks of a whole game; one text per problem, empty when clean. What
+// plays but is likely a mistake goes to `warnings` (when given), one text each.
+std::vector<std::string> checkGame(const ArchiveContents& contents, std::vector<std::string>* warnings = nullptr);
 
 }  // namespace qx::authoring

@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "list     names, sizes and offsets of the lumps\n"
     "extract  write all lumps, or those matching the patterns (? and *), into DIR\n"
     "pack     make a game file of every file in DIR (ARCHINYM.LMP first, then by name)\n"
-    "check    report every problem of the game file, or \"clean\"\n"
+    "check    report every problem of the game file, or \"clean\" (warnings do not count)\n"
     "Exit status: 0 done (check: clean), 1 problems found, 2 bad command line.\n";
 
 int usageError(const std::string& why) {
@@ -113,7 +113,9 @@ int runPack(const std::vector<std::string>& args) {
 int runCheck(const std::string& path) {
     ArchiveContents c;
     if (!load(path, c)) return 1;
-    std::vector<std::string> problems = checkGame(c);
+    std::vector<std::string> warnings;
+    std::vector<std::string> problems = checkGame(c, &warnings);
+    for (const auto& w : warnings) std::printf("warning: %s\n", w.c_str());
     if (problems.empty()) {
         std::printf("clean\n");
         return 0;

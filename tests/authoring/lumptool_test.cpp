@@ -307,6 +307,27 @@ TEST(LumpTool, InsteadCirclesAreReportedOnce) {
     EXPECT_EQ(circles, (std::vector<std::string>{"text box 2: instead jumps go round in a circle: 2 -> 5 -> 2 (the player stops after 100 jumps)"}));
 }
 
+// The default font draws the cursor arrows; a font without them plays, with a warning.
+TEST(LumpTool, AFontWithoutCursorArrowsIsWarnedAbout) {
+    for (int glyph : {24, 25}) {
+        const Font f = defaultFont();
+        EXPECT_TRUE(std::any_of(f.bytes.begin() + 8 * glyph, f.bytes.begin() + 8 * glyph + 8, [](std::uint8_t b) { return b != 0; }))
+            << glyph;
+        GameFile g("ARW");
+        std::fill(g.font.bytes.begin() + 8 * glyph, g.font.bytes.begin() + 8 * glyph + 8, 0);
+        Errors errors;
+        Archive a = g.build(errors);
+        ASSERT_TRUE(errors.ok()) << errors.text();
+        std::vector<std::string> warnings;
+        EXPECT_TRUE(checkGame(readArchive(a.serialize()), &warnings).empty());
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("ARW.FNT: glyph " + std::to_string(glyph) + " is empty", 0), 0u) << warnings[0];
+    }
+    std::vector<std::string> warnings{"left over"};
+    EXPECT_TRUE(checkGame(readArchive(defaultArchive().serialize()), &warnings).empty());
+    EXPECT_TRUE(warnings.empty());
+}
+
 TEST(LumpTool, CommandLine) {
     qx::test::ScratchDir dir;
     Errors errors;

@@ -123,6 +123,16 @@ TEST_F(TeamGame, LockedHeroesStayInTheActiveParty) {
     EXPECT_EQ(readFlagBit(g.party.lockBits.data(), 0, 3), 1);  // the lock went with Bob
 }
 
+// The cursor over the active row is the font's up arrow, drawn in 14 or 15 above slot 0.
+TEST_F(TeamGame, TheCursorArrowIsDrawn) {
+    input("1 tap Z\n");
+    EXPECT_THROW(runOrderScreen(g, false), ExitRequest);
+    int lit = 0;
+    for (int y = 52; y < 61; ++y)
+        for (int x = 111; x < 119; ++x) lit += pixel(g.shownPage, x, y) == 14 || pixel(g.shownPage, x, y) == 15;
+    EXPECT_GE(lit, 7);
+}
+
 TEST_F(TeamGame, TheLastActiveHeroCannotBeRemoved) {
     swapPartySlots(g, 1, 6);  // Bob to the reserve: Ann alone
     // Ann held, down to the list and on to "-REMOVE-" (after Cid, Dee, Bob): refused.
