@@ -16,9 +16,9 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/data/quendrix.svg DESTINATION ${CMAKE_
 if(QX_DEMO)
   install(FILES ${CMAKE_BINARY_DIR}/demo.rpg DESTINATION ${CMAKE_INSTALL_DATADIR}/quendrix)
 endif()
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/docs/running.md
-              ${CMAKE_CURRENT_SOURCE_DIR}/docs/authoring.md ${CMAKE_CURRENT_SOURCE_DIR}/docs/scripting.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Every document, since the README points to each of them.
+file(GLOB qx_documents CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/docs/*.md)
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${qx_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The desktop's caches, when installing for this system (not into a staging DESTDIR).
 install(CODE [[

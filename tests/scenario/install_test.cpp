@@ -3,6 +3,7 @@
 // installed demo.
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,14 @@ TEST(Install, EverythingLandsInItsUsualPlace) {
                              "share/quendrix/demo.rpg", "share/doc/quendrix/running.md"})
         EXPECT_TRUE(fs::is_regular_file(usr + "/" + file)) << file;
     EXPECT_FALSE(fs::exists(usr + "/share/mime/mime.cache")) << "a staged install updated a cache";
+    // Each document the installed README names is installed beside it.
+    const std::string readme = test::readTextFile(usr + "/share/doc/quendrix/README.md");
+    ASSERT_FALSE(readme.empty());
+    const std::regex link("docs/([a-z0-9-]+\\.md)");
+    int named = 0;
+    for (auto m = std::sregex_iterator(readme.begin(), readme.end(), link); m != std::sregex_iterator(); ++m, ++named)
+        EXPECT_TRUE(fs::is_regular_file(usr + "/share/doc/quendrix/" + (*m)[1].str())) << (*m)[1];
+    EXPECT_GE(named, 6);
 
     // A double click on a game file: its MIME type is the one the entry opens, with the file.
     const std::string desktop = test::readTextFile(usr + "/share/applications/quendrix.desktop");
