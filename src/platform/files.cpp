@@ -17,6 +17,7 @@
 
 #include "platform/draw.h"
 #include "platform/platform.h"
+#include "platform/verbose.h"
 
 namespace qx {
 
@@ -332,9 +333,10 @@ void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string
     // A screenshot that cannot be written is no reason to stop playing: the terminal says so.
     std::string error;
     if (!savePageAsBitmap(pf, shot, pf.video.displayed, masterPalette, &error)) {
-        std::fprintf(stderr, "quendrix: cannot write the screenshot %s: %s\n", shot.c_str(), error.c_str());
+        sayOnTerminal("cannot write the screenshot " + shot + ": " + error);
         return;
     }
+    sayOnTerminal("screenshot " + shot);
     // The stored colours-used and important-colours fields become 0.
     File f(shot, "r+b");
     if (!f) return;

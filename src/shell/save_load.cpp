@@ -81,7 +81,7 @@ bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
         return false;
     }
     if (!replaceFileSafely(file, bytes, error, failStep)) return false;
-    sayLoaded(g.pf, "save file written: " + file + ", slot " + std::to_string(slot));
+    sayOnTerminal("saved the game in slot " + std::to_string(slot) + " of " + file);
     return true;
 }
 

@@ -134,11 +134,18 @@ TEST_F(AuthorRun, TheBuiltPlayerSaysHowTheBattleEnded) {
 TEST_F(AuthorRun, VerboseSaysWhatIsLoaded) {
     test::RunResult r = player({"--verbose", "--frames", "20", "--start-map", "1", "--start-pos", "2", "3"}, "10 tap F2\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const std::string& line : {"quendrix: unpacked " + kDemo + ": ", std::string("/DEMO.gen\n"), std::string("quendrix: map 1\n"),
-                                    "quendrix: save file written: " + saves + "/demo.sav, slot 4\n"})
+    for (const std::string& line : {"quendrix: unpacked " + kDemo + ": ", std::string("/DEMO.gen\n"), std::string("quendrix: map 1\n")})
         EXPECT_NE(r.err.find(line), std::string::npos) << line << " in\n" << r.err;
     test::RunResult quiet = player({"--frames", "20", "--new-game"});
     EXPECT_EQ(quiet.err, "");
+}
+
+// A save and a screenshot are said on the terminal, verbose or not.
+TEST_F(AuthorRun, SavesAndScreenshotsSayWhereTheyWent) {
+    const std::string shots = dir.file("shots");
+    test::RunResult r = player({"--frames", "20", "--start-map", "1", "--start-pos", "2", "3", "--screenshot-dir", shots}, "10 tap F2\n12 tap F12\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quendrix: saved the game in slot 4 of " + saves + "/demo.sav\nquendrix: screenshot " + shots + "/demo0.bmp\n");
 }
 
 TEST_F(AuthorRun, StartsThatDoNotFitTheGameAreABadCommandLine) {
