@@ -9,6 +9,9 @@ jobs=$(nproc)
 bash scripts/configure.sh test build
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# How many tests a build has: ctest's "Total Tests: N".
+test_count() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
+plain_tests=$(test_count build)
 
 # The player in a web page: the WebAssembly build and its test in headless Chromium (about
 # 1.5 minutes with the packages' installation).
@@ -18,14 +21,17 @@ bash scripts/web.sh test
 bash scripts/configure.sh asan build-asan
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+sanitized_tests=$(test_count build-asan)
 
 bash scripts/configure.sh fuzz build-fuzz
 cmake --build build-fuzz -j "$jobs"
 # About four minutes in all: each target starts from its seeds in fuzz/corpus/ (when it has some)
 # and works in a scratch copy, so the tree's corpus stays as it is. docs/fuzzing.md tells how to run
 # them longer.
+fuzzed=0
 for f in build-fuzz/fuzz_*; do
   [ -x "$f" ] || continue
+  fuzzed=$((fuzzed + 1))
   name=$(basename "$f")
   corpus=$(mktemp -d)
   seeds=fuzz/corpus/${name#fuzz_}
@@ -44,3 +50,6 @@ for f in build-fuzz/fuzz_*; do
   tail -n 1 "$log"
   rm -rf "$corpus" "$log"
 done
+
+echo "all passed: $plain_tests tests, $sanitized_tests tests under AddressSanitizer and UndefinedBehaviorSanitizer," \
+  "the web page in Chromium, and $fuzzed fuzz targets for 15 s each without a finding"
