@@ -45,8 +45,7 @@ void pushFrame(Game& g) {
     push(g, t.argIndex);
 }
 
-void popFrame(Game& g) {
-    ScriptSlot& t = top(g);
+void popFrame(Game& g, ScriptSlot& t) {
     t.argIndex = pop(g);
     t.argCount = pop(g);
     t.id = pop(g);
@@ -129,17 +128,28 @@ void descend(Game& g) {
     t.state = sstate::readNode;
 }
 
-void valueReady(Game& g) {
-    ScriptSlot& t = top(g);
+// The node of slot t has produced scriptReturn: back up to its parent, with the value on the stack.
+void valueReady(Game& g, ScriptSlot& t) {
     t.depth -= 1;
     if (t.depth < 0) {
         t.state = sstate::finished;
         return;
     }
-    popFrame(g);
+    popFrame(g, t);
     push(g, g.script.scriptReturn);
     t.argIndex += 1;
     t.state = sstate::stnext;
+}
+
+// A command of slot s started a script on top of it (a battle's map reload starts the map's
+// script): the command is done, so its value goes up to its parent now, while the stack still ends
+// with this slot's frames, and the slot resumes after the command when the scripts on top end.
+// Resumed in stnext, it would perform the command again with arguments it no longer has.
+void commandDoneUnder(Game& g, int s) {
+    ScriptSlot& below = g.script.slots[static_cast<std::size_t>(s)];
+    if (below.state != -sstate::stnext) return;  // a command that made it wait goes on waiting
+    valueReady(g, below);
+    below.state = static_cast<Word>(-below.state);
 }
 
 void finished(Game& g) {
@@ -348,6 +358,7 @@ void stnext(Game& g) {
         else performCommand(g);
         // A command may have stopped the scripts, started a new one or made this one wait.
         if (g.script.nowScript == slot && top(g).state == sstate::stnext) top(g).state = sstate::valueReady;
+        else if (g.script.nowScript > slot) commandDoneUnder(g, slot);
         return;
     }
     case snode::call:
@@ -432,7 +443,7 @@ void interpretScripts(Game& g) {
         switch (t.state) {
         case sstate::waiting: return;
         case sstate::readNode: readNode(g); break;
-        case sstate::valueReady: valueReady(g); break;
+        case sstate::valueReady: valueReady(g, t); break;
         case sstate::stnext: {
             // A command that played frames of its own (a battle, a fade, a menu) did not hold the
             // game; after an error screen the clock is looked at at once.

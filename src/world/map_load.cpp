@@ -220,10 +220,12 @@ void loadMap(Game& g) {
     evaluateHeroTags(g);
     evaluateItemTags(g);
 
-    // 19. The after-battle script, or the map's autorun script.
-    if (g.afterBattle == 1 && m.info[MapInfo::afterBattleScript] > 0)
+    // 19. After a battle the map's after-battle script, if it has one; the autorun script runs only
+    // when the map is entered, so that an autorun script that starts a battle does not fight it
+    // again after every battle.
+    if (g.afterBattle == 1)
         triggerScript(g, m.info[MapInfo::afterBattleScript], "afterbattle", {g.battleResult});
-    else if (m.info[MapInfo::autorunScript] > 0)
+    else
         triggerScript(g, m.info[MapInfo::autorunScript], "map", {m.info[MapInfo::autorunArg]});
 
     // 20.
