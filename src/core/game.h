@@ -12,6 +12,7 @@
 #include "menus/party_state.h"
 #include "menus/shop_state.h"
 #include "platform/platform.h"
+#include "platform/safe_files.h"
 #include "script/script_state.h"
 #include "tools/debug_state.h"
 #include "core/general.h"
@@ -22,6 +23,7 @@ namespace qx {
 // Program-wide paths. Directories end in "/".
 struct Paths {
     std::string tempDir;      // private scratch directory of this run
+    FileLock scratchLock;     // held on tempDir + "player.lock" while this player lives
     std::string programDir;
     std::string currentDir;
     std::string programName;  // executable name without extension, upper case

@@ -220,7 +220,9 @@ int runPlayer(Game& g, const StartOptions& opts) {
             finishCleanExit(g);
             return e.status;
         } catch (const ErrorExit&) {
-            // The message reached standard error when the screen appeared; the directory stays.
+            // The message reached standard error when the screen appeared; the directory stays, and
+            // without its lock file later players leave it alone too.
+            releaseFileLock(g.paths.scratchLock, true);
             sayOnTerminal("ended at the error screen; the unpacked game was left in " + g.paths.workDir);
             return 1;
         } catch (const AuthorStartFailure& e) {
@@ -270,7 +272,8 @@ void finishCleanExit(Game& g) {
     restoreVideoMode(pf);
 }
 
-void removeScratchDir(const Paths& p) {
+void removeScratchDir(Paths& p) {
+    releaseFileLock(p.scratchLock, false);
     if (p.tempDir.empty()) return;
     // Only ever the directory this run made.
     fs::path dir = fs::path(p.tempDir).parent_path();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 #include "archive/unlump.h"
@@ -25,6 +26,10 @@ namespace qx {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The scratch directories of players: this start and six random characters of mkdtemp.
+constexpr std::string_view kScratchStart = "quendrix-";
+constexpr const char* kScratchLock = "player.lock";
 
 std::string withSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
@@ -88,16 +93,49 @@ bool preparePaths(Paths& p, const Environment& env, std::string& error) {
         return true;
     }
     std::string base = !env.temp.empty() ? env.temp : !env.tmpdir.empty() ? env.tmpdir : std::string("/tmp");
-    std::string pattern = withSlash(base) + "quendrix-XXXXXX";
+    removeScratchDirsOfGonePlayers(base);
+    std::string pattern = withSlash(base) + std::string(kScratchStart) + "XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()) == nullptr) {
         error = "cannot create a scratch directory in " + base + ": " + std::strerror(errno);
         return false;
     }
-    p.tempDir = withSlash(buf.data());
+    const std::string dir = withSlash(buf.data());
+    // The lock is taken under another name and then given its own, so that no player ever finds a
+    // "player.lock" that its live player does not hold yet.
+    std::error_code ec;
+    if (!takeFileLock(dir + "player.new", p.scratchLock, error) ||
+        (fs::rename(dir + "player.new", dir + kScratchLock, ec), ec)) {
+        if (error.empty()) error = ec.message();
+        error = "cannot lock the scratch directory " + dir + ": " + error;
+        releaseFileLock(p.scratchLock, false);
+        fs::remove_all(dir, ec);
+        return false;
+    }
+    p.scratchLock.path = dir + kScratchLock;
+    p.tempDir = dir;
     p.workDir = p.tempDir + "playing.tmp";
     return true;
+}
+
+int removeScratchDirsOfGonePlayers(const std::string& base) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != kScratchStart.size() + 6 || name.compare(0, kScratchStart.size(), kScratchStart) != 0) continue;
+        std::error_code ec2;
+        if (!it->is_directory(ec2) || it->is_symlink(ec2)) continue;
+        const std::string dir = withSlash(it->path().string());
+        // tryFileLock takes only a plain file of this user, so another user's directory stays.
+        FileLock gone;
+        if (!tryFileLock(dir + kScratchLock, gone)) continue;
+        fs::remove_all(dir, ec2);
+        releaseFileLock(gone, false);
+        if (!ec2) ++removed;
+    }
+    return removed;
 }
 
 void writeCommandLine(const Paths& p, const std::string& commandLine) { writeTextLine(p.tempDir + "cline.___", commandLine); }

@@ -37,9 +37,15 @@ struct Environment {
 Environment readEnvironment();
 
 // Step 3: programDir, programName, currentDir, and the private scratch directory of this run
-// (created afresh with mode 0700 under TEMP, else TMPDIR, else /tmp). Returns false with a message
-// when no scratch directory can be made.
+// (created afresh with mode 0700 under TEMP, else TMPDIR, else /tmp, and held by its lock; those of
+// players that are gone go first). Returns false with a message when no scratch directory can be
+// made.
 bool preparePaths(Paths& p, const Environment& env, std::string& error);
+// The scratch directories in `base` of players of this user that are gone: each live player holds
+// the lock of "player.lock" in its own, so one whose lock can be taken (by a player killed without
+// its clean exit) is removed with everything in it. A directory without that file, or not a plain
+// directory of this user, is left alone. Returns how many were removed.
+int removeScratchDirsOfGonePlayers(const std::string& base);
 // Step 1: the command line into tempDir + "cline.___"; step 5 reads it back whole, line breaks
 // within it included.
 void writeCommandLine(const Paths& p, const std::string& commandLine);
@@ -77,6 +83,6 @@ void finishCleanExit(Game& g);
 // Back to the very beginning when the game came from the file browser, else the clean exit.
 [[noreturn]] void restartProgram(Game& g);
 // Removes the private scratch directory with everything in it.
-void removeScratchDir(const Paths& p);
+void removeScratchDir(Paths& p);
 
 }  // namespace qx

@@ -161,6 +161,17 @@ TEST_F(Scenario, SignalsEndTheRunByTheCleanExit) {
     fs::remove_all(temp);
 }
 
+// A player killed outright leaves its scratch directory; the next player to start takes it away.
+TEST_F(Scenario, TheScratchDirectoryOfAKilledPlayerGoesWithTheNextStart) {
+    test::writeGame(test::defaultGame(), game);
+    RunResult killed = test::runPlayerAndSignal({"--headless", "--seed", "1", "--frames", "100000000", game}, temp, {SIGKILL}, 300);
+    EXPECT_EQ(killed.signal, SIGKILL);
+    ASSERT_EQ(test::listDir(temp).size(), 1u);
+    RunResult next = play("", 5);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(test::listDir(temp).empty());
+}
+
 // A script that runs without waiting holds the game in its frame; a signal still ends the run at
 // once through the clean exit, not only when the runaway stop gives up on the script.
 TEST_F(Scenario, ASignalEndsARunHeldByAScriptThatNeverWaits) {

@@ -1,4 +1,6 @@
 // Start-up pieces on their own: paths, the working directory, the command line, the game file.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -214,6 +216,61 @@ TEST(RemoveScratchDir, RemovesOnlyADirectoryThisProgramMade) {
     other.tempDir = dir.path + "/";
     removeScratchDir(other);
     EXPECT_TRUE(fs::exists(dir.path));
+}
+
+// At start-up the scratch directories of players that are gone go; those of live players, and
+// whatever merely looks like one, stay.
+TEST(PreparePaths, RemovesTheScratchDirectoriesOfPlayersThatAreGone) {
+    TempDir dir;
+    auto scratch = [&](const std::string& name, bool lockFile) {
+        fs::create_directories(dir.file(name + "/playing.tmp"));
+        test::writeTextFile(dir.file(name + "/playing.tmp/QUEST.GEN"), "x");
+        if (lockFile) test::writeTextFile(dir.file(name + "/player.lock"), "");
+    };
+    scratch("quendrix-dead01", true);      // killed: its lock file held by no one
+    scratch("quendrix-nolock", false);     // no lock file: an older player's, or one being made
+    scratch("quendrix-toolong1", true);    // not a name of ours
+    scratch("other-dead02", true);
+    scratch("linked", true);
+    fs::create_directory_symlink(dir.file("linked"), dir.file("quendrix-linkdd"));
+    test::writeTextFile(dir.file("quendrix-afile0"), "");
+    fs::create_directory(dir.file("quendrix-lockdr"));
+    fs::create_directory(dir.file("quendrix-lockdr/player.lock"));
+
+    // A live player holding its lock, as a player in the middle of its run does.
+    Paths live;
+    std::string error;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        if (!preparePaths(live, envIn(dir), error) || ::write(ready[1], "x", 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    std::set<std::string> before;
+    for (const auto& e : fs::directory_iterator(dir.path)) before.insert(e.path().filename().string());
+    before.erase("quendrix-dead01");
+
+    Paths p;
+    ASSERT_TRUE(preparePaths(p, envIn(dir), error)) << error;
+    std::set<std::string> after;
+    for (const auto& e : fs::directory_iterator(dir.path)) after.insert(e.path().filename().string());
+    after.erase(fs::path(p.tempDir).parent_path().filename().string());
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(fs::exists(dir.file("linked/player.lock")));
+
+    // Once killed, its directory goes with the next start.
+    kill(player, SIGKILL);
+    waitpid(player, nullptr, 0);
+    EXPECT_EQ(removeScratchDirsOfGonePlayers(dir.path), 1);
+    std::set<std::string> last;
+    for (const auto& e : fs::directory_iterator(dir.path)) last.insert(e.path().filename().string());
+    EXPECT_EQ(last.size(), after.size());  // the live player's went, this one's stays
+    EXPECT_TRUE(fs::exists(p.tempDir));
+    removeScratchDir(p);
 }
 
 TEST(Random, SameSeedSameDrawsAndAllInRange) {
