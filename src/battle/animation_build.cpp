@@ -16,10 +16,6 @@ using namespace battle;
 
 namespace {
 
-// Room kept free for one more hit and the closing moves, so that no number of hits overruns the
-// program.
-constexpr int kRoomPerHit = 640;
-
 struct Builder {
     Game& g;
     BattleState& b;
@@ -30,10 +26,13 @@ struct Builder {
     bool heroAttacker;
     int m;          // attack pictures mirrored (enemy attackers)
     int mMoving;    // mirror for the moving shapes unless bit 3
-    int attackerX, attackerY;  // where the attacker stands at this point of the program
+    bool full = false;  // a command did not fit and was left out
 
     void emit(std::initializer_list<int> words) {
-        if (st.length + static_cast<int>(words.size()) >= kProgramWords) return;
+        if (st.length + static_cast<int>(words.size()) > kProgramWords) {
+            full = true;
+            return;
+        }
         for (int w : words) st.program[static_cast<std::size_t>(st.length++)] = wrapWord(w);
     }
     void wait(int n) { emit({anim::wait, n}); }
@@ -46,8 +45,13 @@ struct Builder {
     void height(int sprite, int z) { emit({anim::height, sprite, z}); }
     void rise(int sprite, int steps, int speed) { emit({anim::rise, sprite, steps, speed}); }
 
+    // Every position is taken from where the sprites stand now, as the program is built: the
+    // attacker's own place commands put it back where it started, whatever it did since.
     BattleSprite& sp(int i) { return b.s(i); }
     int t0() const { return targets.front(); }
+    // Beside the first target, bottom edges level (the dash 2 pixels lower).
+    int besideTargetX() { return sp(t0()).x + sp(t0()).w; }
+    int besideTargetY(int lower) { return sp(t0()).y + sp(t0()).h - sp(A).h + lower; }
     int baseX(int t) { return sp(t).x + (heroAttacker && t == A && R[attackdef::attackerAnimation] != 7 ? -20 : 0); }
     int baseY(int t) { return sp(t).y + sp(t).h - 48; }
     // Beside the attacker, where shots start and pulls end.
@@ -83,37 +87,34 @@ struct Builder {
         emit({anim::walkFlip, A});
         emit({anim::move, A, -5, 0, 4, 0});
         waitAll();
-        attackerX -= 20;
     }
     void stepBack() {
         emit({anim::walkFlip, A});
         emit({anim::move, A, 5, 0, 4, 0});
         waitAll();
         frame(A, frameStand);
-        attackerX += 20;
     }
     void moveHome() {
         moveTo(A, sp(A).x, sp(A).y, 6, 6);
         waitAll();
-        attackerX = sp(A).x, attackerY = sp(A).y;
     }
-    void heroSwing(int raisedX, int strikeX) {
+    void heroSwing(int raisedX, int strikeX, int y) {
         frame(A, frameStand);
         wait(3);
         frame(A, frameRaised);
-        place(kWeaponSprite, raisedX, attackerY, 0);
+        place(kWeaponSprite, raisedX, y, 0);
         frame(kWeaponSprite, 0);
         show(kWeaponSprite);
         wait(3);
         frame(A, frameStrike);
-        place(kWeaponSprite, strikeX, attackerY, 0);
+        place(kWeaponSprite, strikeX, y, 0);
         frame(kWeaponSprite, 1);
     }
     void spin() {
         for (int i = 0; i < 3; ++i) {
-            place(A, attackerX, attackerY, 1);
+            place(A, sp(A).x, sp(A).y, 1);
             wait(1);
-            place(A, attackerX, attackerY, 0);
+            place(A, sp(A).x, sp(A).y, 0);
             wait(1);
         }
     }
@@ -122,7 +123,6 @@ struct Builder {
         if (hero) frame(A, frameRaised);
         show(A);
         place(A, sp(t0()).x, sp(t0()).y, 0);
-        attackerX = sp(t0()).x, attackerY = sp(t0()).y;
         rise(A, -10, 20);
         waitAll();
         if (hero) frame(A, frameHurt);
@@ -140,16 +140,10 @@ struct Builder {
         switch (R[attackdef::attackerAnimation]) {
             case 0: case 1: case 3: case 4: stepForward(); break;
             case 2:
-                attackerX = sp(t0()).x + sp(t0()).w;
-                attackerY = sp(t0()).y + sp(t0()).h - sp(A).h + 2;
-                moveTo(A, attackerX, attackerY, 6, 6);
+                moveTo(A, besideTargetX(), besideTargetY(2), 6, 6);
                 waitAll();
                 break;
-            case 8:
-                attackerX = sp(t0()).x + sp(t0()).w;
-                attackerY = sp(t0()).y + sp(t0()).h - sp(A).h;
-                place(A, attackerX, attackerY, 0);
-                break;
+            case 8: place(A, besideTargetX(), besideTargetY(0), 0); break;
             default: break;
         }
     }
@@ -157,8 +151,8 @@ struct Builder {
         const int kind = R[attackdef::attackerAnimation];
         if (heroAttacker) {
             switch (kind) {
-                case 0: case 8: heroSwing(attackerX + 4, attackerX - 40); break;
-                case 2: heroSwing(sp(t0()).x + sp(t0()).w + 24, sp(t0()).x + sp(t0()).w - 20); break;
+                case 0: case 8: heroSwing(sp(A).x + 4, sp(A).x - 40, sp(A).y); break;
+                case 2: heroSwing(besideTargetX() + 24, besideTargetX() - 20, besideTargetY(2)); break;
                 case 1: case 7:
                     frame(A, frameStand);
                     wait(3);
@@ -168,12 +162,11 @@ struct Builder {
                 case 3: spin(); break;
                 case 4:
                     frame(A, frameCast);
-                    moveTo(A, attackerX - 40, attackerY, 7, 7);
+                    moveTo(A, sp(A).x - 40, sp(A).y, 7, 7);
                     rise(A, 10, 20);
                     waitAll();
                     hide(A);
                     frame(A, frameStand);
-                    attackerX -= 40;
                     break;
                 case 5: dropOnFirstTarget(true); break;
                 default: break;
@@ -187,14 +180,12 @@ struct Builder {
                 height(A, 0);
                 break;
             case 2:
-                attackerX = sp(t0()).x - sp(A).w;
-                attackerY = sp(t0()).y + sp(t0()).h - sp(A).h + 2;
-                moveTo(A, attackerX, attackerY, 6, 6);
+                moveTo(A, sp(t0()).x - sp(A).w, besideTargetY(2), 6, 6);
                 waitAll();
                 break;
             case 3: spin(); break;
             case 4:
-                moveTo(A, attackerX + 50, attackerY, 7, 7);
+                moveTo(A, sp(A).x + 50, sp(A).y, 7, 7);
                 rise(A, 10, 20);
                 waitAll();
                 hide(A);
@@ -202,6 +193,12 @@ struct Builder {
             case 5: dropOnFirstTarget(false); break;
             default: break;
         }
+    }
+    // The closing moves, every target standing again, and the end.
+    void ending() {
+        closing();
+        for (int t : targets) frame(t, frameStand);
+        emit({anim::end});
     }
     void closing() {
         const int kind = R[attackdef::attackerAnimation];
@@ -340,7 +337,7 @@ struct Builder {
             place(p, offSideX(), oneRow ? baseY(t0()) : 15 * k, m);
             show(p);
             emit({anim::move, p, heroAttacker ? -24 : 24, 0, 16, 0});
-            wait(1);
+            if (k < 11) wait(1);  // between the pictures
         }
         wait(15);
         hide(kWeaponSprite);
@@ -442,13 +439,26 @@ void buildAnimation(Game& g, BattleState& b) {
     // 6. The hits.
     const int luck = a.cur(11);
     const int h = R[attackdef::hits] + (luck + 1 > 0 ? randomInt(g.rng, luck + 1) : 0);
-    Builder bd{g, b, st, A, R, targets, isHero(A), m, attackBit(R, attackbit::noMirror) ? 0 : m, b.s(A).x, b.s(A).y};
+    Builder bd{g, b, st, A, R, targets, isHero(A), m, attackBit(R, attackbit::noMirror) ? 0 : m};
     bd.opening();
-    for (int i = 0; i < h && st.length + kRoomPerHit < kProgramWords; ++i) bd.hit();
-    bd.closing();
-    for (int t : targets) bd.frame(t, frameStand);
-    st.program[static_cast<std::size_t>(st.length < kProgramWords ? st.length : kProgramWords - 1)] = anim::end;
-    if (st.length < kProgramWords) ++st.length;
+    // The ending is measured once on a trial that is taken back: every hit that fits before it
+    // goes in. A hit that does not fit is taken back whole, with its random draws, and ends the hits.
+    const int opened = st.length;
+    bd.ending();
+    const int endingWords = st.length - opened;
+    st.length = opened;
+    for (int i = 0; i < h; ++i) {
+        const int before = st.length;
+        const Random drawn = g.rng;
+        bd.hit();
+        if (bd.full || st.length + endingWords > kProgramWords) {
+            st.length = before;
+            g.rng = drawn;
+            bd.full = false;
+            break;
+        }
+    }
+    bd.ending();
     b.animPrepared = 1;
 }
 

@@ -136,35 +136,22 @@ TEST_F(Decisions, TargetSettingTwoTakesAllAboutOneTimeInThree) {
 
 class Programs : public Decisions {
 protected:
-    int countCode(int code) {
-        int n = 0;
+    // The program's commands of one code, each as its words.
+    std::vector<std::vector<int>> commands(int code) {
+        std::vector<std::vector<int>> found;
         const auto& p = b->anim.program;
         static constexpr int kLength[16] = {1, 0, 6, 5, 0, 2, 2, 3, 6, 1, 2, 3, 0, 2, 2, 4};
         for (int at = 0; at < b->anim.length && p[static_cast<std::size_t>(at)] != anim::end;
              at += kLength[p[static_cast<std::size_t>(at)]])
-            n += p[static_cast<std::size_t>(at)] == code ? 1 : 0;
-        return n;
+            if (p[static_cast<std::size_t>(at)] == code)
+                found.emplace_back(p.begin() + at, p.begin() + at + kLength[code]);
+        return found;
     }
+    int countCode(int code) { return static_cast<int>(commands(code).size()); }
     // Hero 0 builds attack 0 against both imps.
     void build(const Words& words, std::vector<int> targets = {4, 5}) {
         attack(0, words);
-        b->currentAttack = 0;
-        b->attacker = 0;
-        b->f(0).targetList.fill(-1);
-        for (std::size_t i = 0; i < targets.size(); ++i) b->f(0).targetList[i] = targets[i];
-        buildAnimation(*g, *b);
-    }
-    void playOut() {
-        for (int f = 0; f < 2000 && b->currentAttack >= 0; ++f) {
-            playAnimation(*g, *b);
-            for (int i = 0; i < 25; ++i) {  // the movement of the frame, without the drawing
-                BattleSprite& s = b->s(i);
-                auto step = [](int& pos, int& steps, int speed) {
-                    if (steps) pos += speed * (steps > 0 ? 1 : -1), steps -= steps > 0 ? 1 : -1;
-                };
-                step(s.x, s.stepsX, s.speedX), step(s.y, s.stepsY, s.speedY), step(s.z, s.stepsZ, s.speedZ);
-            }
-        }
+        buildAttack(0, 0, targets);
     }
 };
 
@@ -215,6 +202,95 @@ TEST_F(Programs, ManyHitsNeverOverrunTheProgram) {
     build({{attackdef::attackAnimation, 5}, {attackdef::hits, 30000}}, {4, 5});
     EXPECT_LE(b->anim.length, battle::kProgramWords);
     EXPECT_GT(countCode(anim::inflict), 0);
+}
+
+// However many hits are asked for, the program holds every hit that fits in its 3,001 words, for
+// every shape, attacker animation and number of targets.
+TEST_F(Programs, HitsStopOnlyWhenTheNextOneWouldNotFit) {
+    Words eight;
+    for (int k = 0; k < 8; ++k) eight = eight + Words{{4 * k, 1}, {4 * k + 1, 10 + 30 * k}, {4 * k + 2, 10 + 10 * (k % 3)}};
+    formation(1, eight);
+    enemy(0, enemyWords("Imp", 100));
+    setUp(1);
+    const std::vector<int> oneEnemy = {4}, allEnemies = {4, 5, 6, 7, 8, 9, 10, 11}, oneHero = {0}, bothHeroes = {0, 1};
+    struct Side {
+        int attacker, movers;
+        const std::vector<int>*one, *many;
+    } sides[] = {{0, 9, &oneEnemy, &allEnemies}, {4, 6, &oneHero, &bothHeroes}};
+    for (const Side& side : sides) {
+        b->f(side.attacker).cur(11) = 0;  // no luck: exactly the hits asked for
+        for (int shape = 0; shape <= 10; ++shape) {
+            for (int mover = 0; mover < side.movers; ++mover) {
+                for (const std::vector<int>* targets : {side.one, side.many}) {
+                    auto length = [&](int hits) {
+                        attack(0, {{attackdef::attackAnimation, shape}, {attackdef::attackerAnimation, mover}, {attackdef::hits, hits}});
+                        buildAttack(0, side.attacker, *targets);
+                        return b->anim.length;
+                    };
+                    const int perHit = length(2) - length(1), rest = length(1) - perHit;
+                    const int fit = (battle::kProgramWords - rest) / perHit;
+                    SCOPED_TRACE("attacker " + std::to_string(side.attacker) + ", shape " + std::to_string(shape) + ", mover " +
+                                 std::to_string(mover) + ", targets " + std::to_string(targets->size()) + ", " +
+                                 std::to_string(fit) + " hits fit");
+                    for (int hits : {fit, fit + 1, 30000}) {
+                        const int words = length(hits);
+                        EXPECT_EQ(countCode(anim::inflict), fit * static_cast<int>(targets->size()));
+                        EXPECT_EQ(words, rest + fit * perHit);
+                        EXPECT_EQ(b->anim.program[static_cast<std::size_t>(words - 1)], anim::end);
+                    }
+                }
+            }
+        }
+    }
+    // As a player sees it: forty strikes on one enemy, two hundred and twenty enemy hops.
+    attack(0, {{attackdef::attackAnimation, 0}, {attackdef::hits, 40}});
+    buildAttack(0, 0, {4});
+    EXPECT_EQ(countCode(anim::inflict), 40);
+    attack(0, {{attackdef::attackAnimation, 10}, {attackdef::hits, 220}});
+    buildAttack(0, 4, {0});
+    EXPECT_EQ(countCode(anim::inflict), 220);
+}
+
+// Every position a program names is where things stand when the program is built: a place
+// command of the attacker puts it back home even after it has stepped forward.
+TEST_F(Programs, PositionsAreTakenWhenTheProgramIsBuilt) {
+    imps({});
+    b->f(0).cur(11) = 0;
+    auto xs = [&](int code, int sprite) {
+        std::vector<int> v;
+        for (const auto& c : commands(code))
+            if (c[1] == sprite) v.push_back(c[2]);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        int mover, code, sprite;
+        std::vector<int> wantX;
+    } cases[] = {
+        {"the spin places the hero at home", 3, anim::place, 0, {240, 240, 240, 240, 240, 240}},
+        {"swing 0 raises the weapon beside home and strikes 40 pixels left of it", 0, anim::place, battle::kWeaponSprite, {244, 200}},
+        {"the leap goes 40 pixels left of home", 4, anim::moveTo, 0, {200}},
+        {"the dash strikes beside the first target", 2, anim::place, battle::kWeaponSprite, {10 + 34 + 24, 10 + 34 - 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build({{attackdef::attackAnimation, 10}, {attackdef::attackerAnimation, c.mover}, {attackdef::hits, 1}}, {4});
+        EXPECT_EQ(xs(c.code, c.sprite), c.wantX);
+        for (const auto& w : commands(anim::place)) {
+            if (w[1] != battle::kWeaponSprite) continue;
+            EXPECT_EQ(w[3], c.mover == 2 ? 10 + 34 - 40 + 2 : 82);  // at the dashed hero's y, or at home
+        }
+    }
+}
+
+TEST_F(Programs, TheStreamWaitsBetweenItsTwelvePictures) {
+    imps({});
+    b->f(0).cur(11) = 0;
+    build({{attackdef::attackAnimation, 5}, {attackdef::attackerAnimation, 6}, {attackdef::hits, 1}}, {4});
+    int oneFrameWaits = 0;
+    for (const auto& w : commands(anim::wait)) oneFrameWaits += w[1] == 1 ? 1 : 0;
+    EXPECT_EQ(oneFrameWaits, 11);
+    EXPECT_EQ(countCode(anim::show), 12);
 }
 
 TEST_F(Programs, AnAttackOnTargetsNoLongerShownIsDropped) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/graphics.h"
+#include "battle/animation.h"
 #include "battle/battle_loop.h"
 #include "battle/battle_records.h"
 #include "battle/battle_state.h"
@@ -84,6 +85,32 @@ protected:
     void useAttack(int n) {
         b->currentAttack = n;
         readAttackDef(*g, n, b->anim.attackRecord);
+    }
+    // Combatant `attacker` builds the program of attack n against the targets.
+    void buildAttack(int n, int attacker, const std::vector<int>& targets) {
+        b->currentAttack = n;
+        b->attacker = attacker;
+        b->f(attacker).targetList.fill(-1);
+        for (std::size_t i = 0; i < targets.size(); ++i) b->f(attacker).targetList[i] = targets[i];
+        buildAnimation(*g, *b);
+    }
+    // The program played to its end, with each frame's movement (without the drawing).
+    void playOut() {
+        for (int f = 0; f < 2000 && b->currentAttack >= 0; ++f) {
+            playAnimation(*g, *b);
+            for (int i = 0; i < battle::kSprites; ++i) {
+                BattleSprite& sp = b->s(i);
+                auto step = [](int& pos, int& steps, int speed) {
+                    if (steps) pos += speed * (steps > 0 ? 1 : -1), steps -= steps > 0 ? 1 : -1;
+                };
+                step(sp.x, sp.stepsX, sp.speedX), step(sp.y, sp.stepsY, sp.speedY), step(sp.z, sp.stepsZ, sp.speedZ);
+            }
+        }
+    }
+    // Attack n played by `attacker` on the targets from its build to its end.
+    void playAttack(int n, int attacker, const std::vector<int>& targets) {
+        buildAttack(n, attacker, targets);
+        playOut();
     }
 };
 
