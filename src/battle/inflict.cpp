@@ -256,8 +256,12 @@ bool fallCheck(Game& g, BattleState& b, int c) {
     f.queuedAttack = 0;
     if (b.menuHero == c) b.menuHero = -1;
     if (b.decidingEnemy == c) b.decidingEnemy = -1;
-    if (isEnemy(c)) {
-        // 2. Call-in on death.
+    // An enemy's fall is dealt with once, while its formation slot still names it: by the check at
+    // the end of the attack that killed it (or at the set-up). So its call-ins are decided by the
+    // killing attack, and a later attack on someone else neither calls them in nor pays again.
+    const int k = c - kFirstEnemy;
+    if (isEnemy(c) && b.formationEnemy(k) != 0) {
+        // 2. Call-in on death (the slot still names this enemy, so none lands in it).
         EnemyDef& d = b.enemyDef(c);
         const int count = d[enemydef::spawnCount];
         if (d[enemydef::spawnOnNonElementalDeath] > 0 && b.anim.attackElements[0] == 1) {
@@ -272,12 +276,9 @@ bool fallCheck(Game& g, BattleState& b, int c) {
             d[enemydef::spawnOnDeath] = 0;
             callInEnemies(g, b, v, count);
         }
-        // 3. Rewards, once.
-        const int k = c - kFirstEnemy;
-        if (b.formationEnemy(k) != 0) {
-            addFallRewards(g, b, c);
-            b.formationEnemy(k) = 0;
-        }
+        // 3. Rewards; the emptied slot makes this happen once.
+        addFallRewards(g, b, c);
+        b.formationEnemy(k) = 0;
     }
     // 4. Out of every target list, unless a hero is aiming an attack that may revive.
     if (b.menu.keepFlag == 0) {

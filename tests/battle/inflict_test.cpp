@@ -233,5 +233,46 @@ TEST_F(Endings, ChainAttacksFollowAtOnceOrQueueWithTheirDelay) {
     EXPECT_EQ(b->f(0).attackDelay, 5);
 }
 
+// An imp whose death by an attack without element calls in a rat: the call-in is decided at the
+// kill, from the killing attack, and never again on a later attack.
+TEST_F(Endings, ASuccessorComesOnlyForAKillWithoutElement) {
+    struct Case {
+        const char* name;
+        bool fireKills;
+        int wantRats;
+    } cases[] = {
+        {"killed by fire: no successor, not even on a later plain attack", true, 0},
+        {"killed by a plain attack: one successor", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enemy(2, enemyWords("Rat", 100, {{enemydef::gold, 100}}));
+        begin(enemyWords("Imp", 100, {{enemydef::gold, 7}, {enemydef::spawnOnNonElementalDeath, 3}, {enemydef::spawnCount, 1}}),
+              enemyWords("Bat", 100, {{enemydef::gold, 20}}));
+        const std::vector<int> fire = c.fireKills ? std::vector<int>{attackbit::element + 1} : std::vector<int>{};
+        attack(0, Words{{attackdef::attackAnimation, 10}, {attackdef::hits, 1}} + exact(fire));
+        attack(1, Words{{attackdef::attackAnimation, 10}, {attackdef::hits, 1}} + exact({}, {{attackdef::extraPercent, -90}}));
+        b->f(0).cur(11) = 0;  // no luck: one hit
+        playAttack(0, 0, {4});  // the kill
+        ASSERT_EQ(b->f(4).hp(), 0);
+        playAttack(1, 0, {5});  // plain hits on the bat, who stands
+        playAttack(1, 0, {5});
+        ASSERT_EQ(b->f(5).hp(), 80);
+        int rats = 0;
+        for (int k = 0; k < 8; ++k) {
+            const bool rat = b->formationEnemy(k) == 3;
+            rats += rat ? 1 : 0;
+            if (rat) {
+                EXPECT_TRUE(b->standing(4 + k)) << "slot " << k;  // a rat's slot names it while it stands
+            }
+        }
+        EXPECT_EQ(rats, c.wantRats);
+        EXPECT_EQ(b->goldWon, 7);  // the imp's gold, once
+        EXPECT_EQ(b->formationEnemy(0), 0);
+        EXPECT_FALSE(b->standing(4));
+        EXPECT_EQ(b->outcome, 0);
+    }
+}
+
 }  // namespace
 }  // namespace qx
