@@ -99,6 +99,7 @@ struct VictoryState {
     std::string victoryText;
     int learnHero = 0, learnList = 0, learnEntry = 0, learnWaiting = 0;
     int foundIndex = 0;
+    int foundTaken = 0;   // the entry at foundIndex has gone into the inventory (its name may be empty)
     int lostCurrent = 0;  // the inventory had no room for some of the item being shown
     int lostTotal = 0;
 };

@@ -396,8 +396,8 @@ void drawHeroMenu(Game& g, BattleState& b) {
     }
     if (m.targetingStep >= 1) {
         for (int c = 0; c < kCombatants; ++c) {
+            // (On the frame of the choice the marks are still those of the selection before.)
             if (!m.selected[static_cast<std::size_t>(c)] && c != m.targetCursor) continue;
-            if (m.targetingStep == 1 && c != m.targetCursor) continue;
             const BattleSprite& s = b.s(c);
             drawPointer(g, b, c, s.y - 6, 160 + b.colourCycle);
             edgePrint(pf, b.f(c).name, centreTextX(b.f(c).name, s.x + s.w / 2), s.y - 16, blinkColour, g.drawPage);

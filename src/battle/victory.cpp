@@ -201,8 +201,9 @@ void victoryFrame(Game& g, BattleState& b) {
                 }
                 ++v.foundIndex;
                 v.victoryText.clear();
+                v.foundTaken = 0;
             }
-            if (v.victoryText.empty()) {
+            if (v.foundTaken == 0) {
                 if (done()) {
                     b.victoryStep = -1;
                     return;
@@ -212,6 +213,7 @@ void victoryFrame(Game& g, BattleState& b) {
                 v.lostCurrent = 0;
                 for (int i = 0; i < found.count; ++i) v.lostCurrent += getItem(g, found.item + 1) == 0 ? 1 : 0;
                 v.lostTotal += v.lostCurrent;
+                v.foundTaken = 1;
             }
             const auto& found = v.foundItems[static_cast<std::size_t>(v.foundIndex)];
             line(g, found.count == 1 ? "Found a " + v.victoryText : "Found" + basicNumber(found.count) + " " + v.victoryText, 22);

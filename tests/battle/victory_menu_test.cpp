@@ -93,6 +93,20 @@ TEST_F(Victory, AnItemWithoutRoomIsReported) {
     EXPECT_EQ(b->victoryStep, -1);
 }
 
+TEST_F(Victory, AnItemWithAnEmptyNameIsFoundOnce) {
+    item(4, {{itemdef::nameLength, 0}});
+    b->victory.foundItems[0] = {4, 1};
+    b->victoryStep = 4;
+    for (int frame = 0; frame < 30; ++frame) victoryFrame(*g, *b);
+    int held = 0;
+    for (int e = 0; e < 200; ++e) held += (g->inv.stack(e) & 0xFF) == 5 ? g->inv.stack(e) >> 8 & 0xFF : 0;
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(b->victoryStep, 4);  // still shown, waiting for a key
+    key(ctl::Use);
+    victoryFrame(*g, *b);
+    EXPECT_EQ(b->victoryStep, -1);
+}
+
 // ---- Hero menus ----------------------------------------------------------------------------
 
 class HeroMenu : public BattleFixture {
@@ -136,6 +150,33 @@ TEST_F(HeroMenu, TargetSettingTwoWidensToAllAndBack) {
     EXPECT_EQ(b->f(0).targetList[2], 6);
     EXPECT_EQ(b->f(0).queuedAttack, 1);
     EXPECT_EQ(b->f(0).attackDelay, 1);
+}
+
+// On the first frame of a new target selection the marks of the one before are still drawn.
+TEST_F(HeroMenu, TheFirstFrameOfTargetSelectionShowsThePreviousMarks) {
+    buildFontFromRom(g->font.data());
+    bindFont(g->pf, g->font.data());
+    press(ctl::Use);
+    press(ctl::Down);
+    press(ctl::Right);
+    press(ctl::Right);
+    press(ctl::Right);  // all three
+    press(ctl::Use);
+    ASSERT_EQ(b->menuHero, -1);
+    openHeroMenu(*b, 0);
+    press(ctl::Use);
+    ASSERT_EQ(b->menu.targetingStep, 1);
+    auto& page = g->pf.video.pages[1];
+    page.fill(0);
+    g->drawPage = 1;
+    drawHeroMenu(*g, *b);
+    for (int c = 4; c <= 6; ++c) {  // each enemy's name over it, 16 pixels above its top
+        const BattleSprite& sp = b->s(c);
+        int lit = 0;
+        for (int y = sp.y - 16; y < sp.y - 8; ++y)
+            for (int x = sp.x; x < sp.x + sp.w; ++x) lit += page[static_cast<std::size_t>(y * 320 + x)] == 14 + b->blink ? 1 : 0;
+        EXPECT_GT(lit, 0) << "combatant " << c;
+    }
 }
 
 TEST_F(HeroMenu, TheItemListPagesByTwentySevenAndStopsAtTheLastWindow) {
