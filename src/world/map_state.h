@@ -69,7 +69,7 @@ struct HeroMotion {
 // Per-frame walking state of the party (not saved).
 struct PartyWalk {
     std::array<bool, 4> moved{};  // set during the frame in which walking hero k moved
-    int flashColour = 0;          // a harm tile's flash, drawn over the next map frame (0 none)
+    int flashColour = 0;          // a harm tile's flash, drawn over the next map view frame, map or backdrop (0 none)
 };
 
 // Doors and encounters.

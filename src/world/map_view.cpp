@@ -85,6 +85,15 @@ void drawHeroes(Game& g, int page) {
     const TrailEntry& lead = m.trail[0];
     drawHero(g, 0, lead.x - g.cameraX, lead.y - lead.z + foot - g.cameraY, page);
 }
+
+// A harm tile's flash: one frame of its colour over the whole picture, the map's or a backdrop.
+void drawHarmFlash(Game& g, int page) {
+    int& flash = g.map.walk.flashColour;
+    if (flash == 0) return;
+    fillBox(g.pf, 0, 0, kPageWidth, kPageHeight, flash, page);
+    flash = 0;
+}
+
 }  // namespace
 
 void updateCamera(Game& g) {
@@ -177,6 +186,7 @@ void drawMapView(Game& g, int page) {
     MapState& m = g.map;
     if (textBoxShowsBackdrop(g.box, g.textBoxShowing) || g.gen[GeneralData::shownBackdrop] > 0) {
         duplicatePage(g.pf, 3, page);
+        drawHarmFlash(g, page);
         return;
     }
     // This frame is drawn with the offsets from before its animation step.
@@ -195,11 +205,7 @@ void drawMapView(Game& g, int page) {
         drawMapSprites(g, page);
         if (overhead) drawTileMapView(g.pf, g.cameraX, g.cameraY, 2, page);
     }
-    // A harm tile's flash: one frame of its colour over the whole map.
-    if (m.walk.flashColour != 0) {
-        fillBox(g.pf, 0, 0, kPageWidth, kPageHeight, m.walk.flashColour, page);
-        m.walk.flashColour = 0;
-    }
+    drawHarmFlash(g, page);
 }
 
 void drawMapSprites(Game& g, int page) {

@@ -166,6 +166,26 @@ TEST_F(PartyWalk, HarmTilesHurtEveryHeroThatEndsTheLeadersStepOnOne) {
     EXPECT_EQ(g.party.slots[1].stats[stat::hp][stat::cur], 23);
 }
 
+// While a backdrop is shown instead of the map the flash still covers the frame drawn next, and
+// is not kept for a later frame of the map.
+TEST_F(PartyWalk, AHarmFlashShowsOverABackdropAtOnce) {
+    map(10, 10, 2, 5);
+    g.map.info[MapInfo::harmFlash] = 4;
+    pass(3, 5, passbit::harm);
+    g.gen[GeneralData::shownBackdrop] = 1;
+    g.pf.video.pages[3].fill(9);
+    startHeroStep(g, 0, 1, 1);
+    walk(g);
+    const Page& page = g.pf.video.pages[1];
+    drawMapView(g, 1);
+    EXPECT_EQ(std::count(page.begin(), page.end(), 4), kPagePixels);
+    drawMapView(g, 1);
+    EXPECT_EQ(std::count(page.begin(), page.end(), 9), kPagePixels);
+    g.gen[GeneralData::shownBackdrop] = 0;
+    drawMapView(g, 1);
+    EXPECT_EQ(page[0], 9);  // the map's tiles (taken from page 3), no flash
+}
+
 TEST_F(PartyWalk, HarmToZeroWipesThePartyOutsideBattle) {
     map(10, 10, 2, 5);
     g.party.slots[0].stats[stat::hp][stat::cur] = 5;
