@@ -213,33 +213,55 @@ TEST_F(Programs, HitsStopOnlyWhenTheNextOneWouldNotFit) {
     enemy(0, enemyWords("Imp", 100));
     setUp(1);
     const std::vector<int> oneEnemy = {4}, allEnemies = {4, 5, 6, 7, 8, 9, 10, 11}, oneHero = {0}, bothHeroes = {0, 1};
-    struct Side {
-        int attacker, movers;
-        const std::vector<int>*one, *many;
-    } sides[] = {{0, 9, &oneEnemy, &allEnemies}, {4, 6, &oneHero, &bothHeroes}};
-    for (const Side& side : sides) {
-        b->f(side.attacker).cur(11) = 0;  // no luck: exactly the hits asked for
-        for (int shape = 0; shape <= 10; ++shape) {
-            for (int mover = 0; mover < side.movers; ++mover) {
-                for (const std::vector<int>* targets : {side.one, side.many}) {
-                    auto length = [&](int hits) {
-                        attack(0, {{attackdef::attackAnimation, shape}, {attackdef::attackerAnimation, mover}, {attackdef::hits, hits}});
-                        buildAttack(0, side.attacker, *targets);
-                        return b->anim.length;
-                    };
-                    const int perHit = length(2) - length(1), rest = length(1) - perHit;
-                    const int fit = (battle::kProgramWords - rest) / perHit;
-                    SCOPED_TRACE("attacker " + std::to_string(side.attacker) + ", shape " + std::to_string(shape) + ", mover " +
-                                 std::to_string(mover) + ", targets " + std::to_string(targets->size()) + ", " +
-                                 std::to_string(fit) + " hits fit");
-                    for (int hits : {fit, fit + 1, 30000}) {
-                        const int words = length(hits);
-                        EXPECT_EQ(countCode(anim::inflict), fit * static_cast<int>(targets->size()));
-                        EXPECT_EQ(words, rest + fit * perHit);
-                        EXPECT_EQ(b->anim.program[static_cast<std::size_t>(words - 1)], anim::end);
-                    }
-                }
+    struct Trial {
+        int attacker, shape, mover;
+        const std::vector<int>* targets;
+        int perHit = 0, rest = 0, fit = 0;
+    };
+    std::vector<Trial> trials;
+    for (int shape = 0; shape <= 10; ++shape) {
+        for (int mover = 0; mover < 9; ++mover)
+            for (const auto* targets : {&oneEnemy, &allEnemies}) trials.push_back({0, shape, mover, targets});
+        for (int mover = 0; mover < 6; ++mover)
+            for (const auto* targets : {&oneHero, &bothHeroes}) trials.push_back({4, shape, mover, targets});
+    }
+    b->f(0).cur(11) = b->f(4).cur(11) = 0;  // no luck: exactly the hits asked for
+    // Attack 3 t + j is trial t with its j-th number of hits; the lump is written once for all
+    // (every write of a lump costs a flush to the disk).
+    auto writeAttacks = [&](auto hitsOf) {
+        std::vector<std::uint8_t> bytes(trials.size() * 3 * attackdef::kBytes, 0);
+        for (std::size_t t = 0; t < trials.size(); ++t) {
+            for (int j = 0; j < 3; ++j) {
+                const std::size_t at = (3 * t + static_cast<std::size_t>(j)) * attackdef::kBytes;
+                testing::ScratchGame::putWord(bytes, at + 2 * attackdef::attackAnimation, trials[t].shape);
+                testing::ScratchGame::putWord(bytes, at + 2 * attackdef::attackerAnimation, trials[t].mover);
+                testing::ScratchGame::putWord(bytes, at + 2 * attackdef::hits, hitsOf(trials[t], j));
             }
+        }
+        s.writeBytes(".dt6", bytes);
+    };
+    auto length = [&](std::size_t t, int j) {
+        buildAttack(static_cast<int>(3 * t) + j, trials[t].attacker, *trials[t].targets);
+        return b->anim.length;
+    };
+    writeAttacks([](const Trial&, int j) { return j + 1; });
+    for (std::size_t t = 0; t < trials.size(); ++t) {
+        Trial& tr = trials[t];
+        tr.perHit = length(t, 1) - length(t, 0);
+        tr.rest = length(t, 0) - tr.perHit;
+        tr.fit = (battle::kProgramWords - tr.rest) / tr.perHit;
+    }
+    writeAttacks([](const Trial& tr, int j) { return j == 0 ? tr.fit : j == 1 ? tr.fit + 1 : 30000; });
+    for (std::size_t t = 0; t < trials.size(); ++t) {
+        const Trial& tr = trials[t];
+        SCOPED_TRACE("attacker " + std::to_string(tr.attacker) + ", shape " + std::to_string(tr.shape) + ", mover " +
+                     std::to_string(tr.mover) + ", targets " + std::to_string(tr.targets->size()) + ", " + std::to_string(tr.fit) +
+                     " hits fit");
+        for (int j = 0; j < 3; ++j) {
+            const int words = length(t, j);
+            EXPECT_EQ(countCode(anim::inflict), tr.fit * static_cast<int>(tr.targets->size()));
+            EXPECT_EQ(words, tr.rest + tr.fit * tr.perHit);
+            EXPECT_EQ(b->anim.program[static_cast<std::size_t>(words - 1)], anim::end);
         }
     }
     // As a player sees it: forty strikes on one enemy, two hundred and twenty enemy hops.
