@@ -7,6 +7,7 @@
 #include "lumps/graphics.h"
 #include "lumps/lump_tool.h"
 #include "lumps/map_lumps.h"
+#include "script/bytecode.h"
 
 namespace qx::authoring {
 
@@ -145,7 +146,20 @@ void checkShapes(Checker& k) {
             bool digits = dot != std::string::npos && dot > 0 &&
                           e.name.find_first_not_of("0123456789") == dot && e.name.substr(dot) == ".VKX";
             if (!digits) k.problem(k.name("VKP"), "script lump \"" + e.name + "\" is not named number.VKX");
-            if (e.data.size() < 4) k.problem(k.name("VKP"), e.name + " is shorter than a script header");
+            if (e.data.size() < 4) {
+                k.problem(k.name("VKP"), e.name + " is shorter than a script header");
+                continue;
+            }
+            // The player walks any tree of nodes, but the editor never reaches one node from two
+            // places; a script that does is worth naming (the disassembler writes such nodes once).
+            // Code the disassembler cannot read may still play (a number at the very end of the
+            // code has no argument count), so it is not called damaged here.
+            ScriptFile f;
+            std::string why;
+            if (decodeScriptFile(e.data, f, why) && !f.sharedAt.empty())
+                k.problem(k.name("VKP"), e.name + " shares nodes: " + std::to_string(f.sharedAt.size()) +
+                                             (f.sharedAt.size() == 1 ? " node is" : " nodes are") +
+                                             " reached from more than one place, the first at word " + std::to_string(f.sharedAt.front()));
         }
     }
 }

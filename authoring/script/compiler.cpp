@@ -13,10 +13,17 @@ namespace {
 constexpr int kMaxCodeWords = 4095;  // what the script memory holds for one script alone
 constexpr int kMaxLocals = 2046;
 constexpr int kLastGlobal = 1024;
+// A script longer than this is given up on while it is read, so that no tree grows past a few
+// thousand nodes (the walks over it are recursive) and a huge source is refused in linear time.
+constexpr int kGiveUpWords = 4 * kMaxCodeWords;
+// How deeply parentheses, blocks, else-ifs, unary operators and ** may nest. Far beyond what anyone
+// writes (and the disassembler keeps its text well within it), and small enough that the parser's
+// recursion stays a small part of the stack, in the sanitizer builds too.
+constexpr int kMaxNesting = 256;
 
 const std::set<std::string> kKeywords = {"script", "global", "const", "local", "if", "else", "while", "for", "to",
                                          "step", "return", "and", "or", "xor", "not", "true", "false", "command",
-                                         "math", "flow", "node", "random"};
+                                         "math", "flow", "node", "random", "with"};
 
 struct Failure {};  // thrown after a mistake has been reported, to give up on the script
 
@@ -26,6 +33,7 @@ struct ScriptDecl {
     std::vector<std::string> params;
     std::size_t file = 0, body = 0;  // the token after ")"
     int line = 0;
+    std::vector<std::size_t> withs;  // the "with @name = ..." lines after the body, at their "with"
 };
 
 struct Program {
@@ -37,8 +45,6 @@ struct Program {
     std::vector<std::string>& errors;
 };
 
-ScriptNode number(int v) { return {kind::number, v, {}}; }
-ScriptNode math2(int id, ScriptNode a, ScriptNode b) { return {kind::math, id, {std::move(a), std::move(b)}}; }
 
 // Reads the tokens of one file from a position.
 struct Cursor {
@@ -93,7 +99,12 @@ struct Cursor {
     }
     // Skips to the end of the line (after a mistake) or past a balanced { } block.
     void skipLine() {
-        while (peek().kind != Token::newline && peek().kind != Token::end) next();
+        int depth = 0;
+        while ((depth > 0 || peek().kind != Token::newline) && peek().kind != Token::end) {
+            if (isOp("{")) ++depth;
+            if (isOp("}") && depth > 0) --depth;
+            next();
+        }
     }
     void skipBlock() {
         int depth = 0;
@@ -112,15 +123,24 @@ bool reservedName(const std::string& n) { return kKeywords.count(n) || commandBy
 void declare(Program& p, std::size_t f, const std::map<std::string, int>& predefined) {
     Cursor c{p, f};
     auto fresh = [&](const std::string& n, int line) {
+        if (n[0] == '@') c.fail("'" + n + "' is a shared value's name; only with defines one", line);
         if (reservedName(n)) c.fail("'" + n + "' is a word of the language or a command and cannot be a name", line);
         if (n.find('.') != std::string::npos) c.fail("a name of your own has no '.' in it", line);
         if (p.constants.count(n) || p.globals.count(n) || p.scriptsByName.count(n)) c.fail("'" + n + "' is already defined", line);
     };
+    bool afterScript = false;  // with lines belong to the script just before them
     for (;;) {
         try {
             c.skipNewlines();
             if (c.peek().kind == Token::end) return;
             const int line = c.peek().line;
+            if (c.isName("with")) {
+                if (!afterScript) c.fail("with belongs right after a script's body");
+                p.scripts.back().withs.push_back(c.at);
+                c.skipLine();
+                continue;
+            }
+            afterScript = false;
             if (c.isName("const")) {
                 c.next();
                 const std::string n = c.expectName("a constant's name");
@@ -156,7 +176,7 @@ void declare(Program& p, std::size_t f, const std::map<std::string, int>& predef
                 c.expectOp("(");
                 while (!c.isOp(")")) {
                     const std::string a = c.expectName("an argument's name");
-                    if (reservedName(a)) c.fail("'" + a + "' is a word of the language or a command and cannot be a name");
+                    if (reservedName(a) || a[0] == '@') c.fail("'" + a + "' is a word of the language or a command and cannot be a name");
                     for (const std::string& o : d.params)
                         if (o == a) c.fail("argument '" + a + "' is named twice");
                     d.params.push_back(a);
@@ -169,6 +189,7 @@ void declare(Program& p, std::size_t f, const std::map<std::string, int>& predef
                 else c.fail("expected '{' or '=' after the arguments, found " + Cursor::describe(c.peek()));
                 p.scriptsByName[d.name] = p.scripts.size();
                 p.scripts.push_back(d);
+                afterScript = true;
             } else {
                 c.fail("expected script, global or const, found " + Cursor::describe(c.peek()));
             }
@@ -189,6 +210,48 @@ struct BodyCompiler {
     Cursor c;
     std::map<std::string, int> locals;
     int localCount = 0;
+    int words = 0;    // code words of the nodes made so far (a shared node counts once)
+    int nesting = 0;  // how deeply the parser has gone into the source
+    std::map<std::string, int> sharedByName;  // "@name" -> index into the shared nodes
+    std::vector<std::string> sharedNames;
+    std::vector<int> sharedLines;
+
+    // One level deeper into the source, for as long as it lives.
+    struct Deeper {
+        BodyCompiler& b;
+        explicit Deeper(BodyCompiler& bc) : b(bc) {
+            if (++b.nesting > kMaxNesting) b.c.fail("nested too deeply (at most " + std::to_string(kMaxNesting) + ")");
+        }
+        ~Deeper() { --b.nesting; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+    };
+
+    // Every node is made here, so that the code's size is known as it grows.
+    void grew(std::size_t args) {
+        words += 3 + static_cast<int>(args);
+        if (words > kGiveUpWords)
+            c.fail("script " + decl.name + " is more than " + std::to_string(kGiveUpWords) + " words of code, at most " +
+                       std::to_string(kMaxCodeWords) + " fit",
+                   decl.line);
+    }
+    ScriptNode leaf(int k, int v) {
+        grew(0);
+        return {k, v, {}};
+    }
+    ScriptNode number(int v) { return leaf(kind::number, v); }
+    ScriptNode made(int k, int id, std::vector<ScriptNode> args) {
+        grew(args.size());
+        return {k, id, std::move(args)};
+    }
+    template <class... Args>
+    ScriptNode node(int k, int id, Args&&... args) {
+        std::vector<ScriptNode> v;
+        v.reserve(sizeof...(args));
+        (v.push_back(std::forward<Args>(args)), ...);
+        return made(k, id, std::move(v));
+    }
+    ScriptNode math2(int id, ScriptNode a, ScriptNode b) { return node(kind::math, id, std::move(a), std::move(b)); }
 
     BodyCompiler(Program& prog, const std::map<std::string, int>& pre, const ScriptDecl& d)
         : p(prog), predefined(pre), decl(d), c{prog, d.file, d.body} {
@@ -196,7 +259,7 @@ struct BodyCompiler {
     }
 
     int declareLocal(const std::string& n, int line) {
-        if (reservedName(n) || n.find('.') != std::string::npos) c.fail("'" + n + "' cannot be a local's name", line);
+        if (reservedName(n) || n.find('.') != std::string::npos || n[0] == '@') c.fail("'" + n + "' cannot be a local's name", line);
         if (locals.count(n)) c.fail("local '" + n + "' is already declared", line);
         if (p.constants.count(n) || p.globals.count(n) || p.scriptsByName.count(n))
             c.fail("local '" + n + "' would hide the constant, global or script of that name", line);
@@ -233,14 +296,15 @@ struct BodyCompiler {
 
     // { statements }
     ScriptNode block() {
+        const Deeper deeper(*this);
         c.expectOp("{");
-        ScriptNode seq{kind::flow, flow::sequence, {}};
+        std::vector<ScriptNode> seq;
         for (;;) {
             c.skipNewlines();
             if (c.acceptOp(";")) continue;
-            if (c.acceptOp("}")) return seq;
+            if (c.acceptOp("}")) return made(kind::flow, flow::sequence, std::move(seq));
             if (c.peek().kind == Token::end) c.fail("this block has no closing '}'", decl.line);
-            statement(seq.args);
+            statement(seq);
         }
     }
 
@@ -266,7 +330,8 @@ struct BodyCompiler {
         } else if (c.isName("while")) {
             c.next();
             ScriptNode cond = expression();
-            out.push_back({kind::flow, flow::whileLoop, {std::move(cond), block()}});
+            ScriptNode body = block();
+            out.push_back(node(kind::flow, flow::whileLoop, std::move(cond), std::move(body)));
         } else if (c.isName("for")) {
             c.next();
             const int var = variable(true);
@@ -280,11 +345,12 @@ struct BodyCompiler {
                 c.next();
                 step = expression();
             }
-            out.push_back({kind::flow, flow::forLoop, {number(var), std::move(from), std::move(to), std::move(step), block()}});
+            ScriptNode body = block();
+            out.push_back(node(kind::flow, flow::forLoop, number(var), std::move(from), std::move(to), std::move(step), std::move(body)));
         } else if (c.isName("return")) {
             c.next();
             const bool bare = c.peek().kind == Token::newline || c.isOp("}") || c.isOp(";");
-            out.push_back({kind::flow, flow::ret, {bare ? number(0) : expression()}});
+            out.push_back(node(kind::flow, flow::ret, bare ? number(0) : expression()));
         } else if (assignmentAhead()) {
             const int var = variable(false);
             const std::string op = c.next().text;
@@ -296,9 +362,10 @@ struct BodyCompiler {
     }
 
     ScriptNode ifRest() {
+        const Deeper deeper(*this);
         ScriptNode cond = expression();
         ScriptNode then = block();
-        ScriptNode otherwise{kind::flow, flow::sequence, {}};
+        ScriptNode otherwise;
         std::size_t k = 0;
         while (c.peek(k).kind == Token::newline) ++k;
         if (c.peek(k).kind == Token::name && c.peek(k).text == "else") {
@@ -310,8 +377,10 @@ struct BodyCompiler {
             } else {
                 otherwise = block();
             }
+        } else {
+            otherwise = made(kind::flow, flow::sequence, {});
         }
-        return {kind::flow, flow::ifElse, {std::move(cond), std::move(then), std::move(otherwise)}};
+        return node(kind::flow, flow::ifElse, std::move(cond), std::move(then), std::move(otherwise));
     }
 
     // Binary operators by precedence, lowest first; ** groups to the right.
@@ -338,14 +407,19 @@ struct BodyCompiler {
         while (const Binary* b = binaryAhead(level)) {
             c.next();
             c.skipNewlines();
-            ScriptNode right = expression(level == 6 ? 6 : level + 1);
+            if (level == 6) {  // ** groups to the right: the rest is one level deeper
+                const Deeper deeper(*this);
+                ScriptNode right = expression(6);
+                return math2(b->fn, std::move(left), std::move(right));
+            }
+            ScriptNode right = expression(level + 1);
             left = math2(b->fn, std::move(left), std::move(right));
-            if (level == 6) break;
         }
         return left;
     }
 
     ScriptNode unary() {
+        const Deeper deeper(*this);
         if (c.isOp("-")) {
             c.next();
             if (c.peek().kind == Token::number) {
@@ -384,12 +458,12 @@ struct BodyCompiler {
         if (args.size() < fixed) c.fail(form + "( ) needs its number first", line);
         for (std::size_t k = 0; k < fixed; ++k)
             if (args[k].kind != kind::number) c.fail(form + "( ) takes whole numbers before its arguments", line);
-        ScriptNode n;
-        n.kind = form == "node" ? args[0].id : form == "command" ? kind::command : form == "math" ? kind::math : kind::flow;
-        n.id = args[fixed - 1].id;
-        n.args.assign(std::make_move_iterator(args.begin() + static_cast<std::ptrdiff_t>(fixed)),
-                      std::make_move_iterator(args.end()));
-        return n;
+        const int k = form == "node" ? args[0].id : form == "command" ? kind::command : form == "math" ? kind::math : kind::flow;
+        const int id = args[fixed - 1].id;
+        words -= 3 * static_cast<int>(fixed);  // the numbers before the arguments are no nodes of the code
+        std::vector<ScriptNode> rest(std::make_move_iterator(args.begin() + static_cast<std::ptrdiff_t>(fixed)),
+                                     std::make_move_iterator(args.end()));
+        return made(k, id, std::move(rest));
     }
 
     ScriptNode primary() {
@@ -417,50 +491,107 @@ struct BodyCompiler {
         }
         if ((n == "global" || n == "local") && c.isOp("[", 1)) {
             const int v = variable(false);
-            return v >= 0 ? ScriptNode{kind::global, v, {}} : ScriptNode{kind::local, -v - 1, {}};
+            return v >= 0 ? leaf(kind::global, v) : leaf(kind::local, -v - 1);
         }
         if (n == "script" && c.isOp("[", 1)) {
             c.next();
             c.next();
             const int id = c.literal("a script number", 0, 32767);
             c.expectOp("]");
-            return {kind::call, id, arguments()};
+            return made(kind::call, id, arguments());
         }
         c.next();
+        if (n[0] == '@') {
+            auto it = sharedByName.find(n);
+            if (it == sharedByName.end()) c.fail("'" + n + "' is not defined (with " + n + " = ... after the script defines it)", line);
+            return {kind::sharedRef, it->second, {}};  // its words are counted with its definition
+        }
         if (c.isOp("(")) {
             if (n == "command" || n == "math" || n == "flow" || n == "node") return rawNode(n);
             if (n == "random") {
                 std::vector<ScriptNode> args = arguments();
                 if (args.size() != 2) c.fail("random takes 2 arguments (lowest, highest)", line);
-                return {kind::math, 0, std::move(args)};
+                return made(kind::math, 0, std::move(args));
             }
             if (const CommandName* cmd = commandByName(n)) {
                 std::vector<ScriptNode> args = arguments();
                 if (static_cast<int>(args.size()) != cmd->args)
                     c.fail(n + " takes " + std::to_string(cmd->args) + " argument" + (cmd->args == 1 ? "" : "s") + ", not " + std::to_string(args.size()), line);
-                return {kind::command, cmd->number, std::move(args)};
+                return made(kind::command, cmd->number, std::move(args));
             }
             if (auto it = p.scriptsByName.find(n); it != p.scriptsByName.end()) {
                 const ScriptDecl& callee = p.scripts[it->second];
                 std::vector<ScriptNode> args = arguments();
                 if (args.size() > callee.params.size())
                     c.fail(n + " takes " + std::to_string(callee.params.size()) + " argument" + (callee.params.size() == 1 ? "" : "s") + ", not " + std::to_string(args.size()), line);
-                return {kind::call, callee.number, std::move(args)};
+                return made(kind::call, callee.number, std::move(args));
             }
             c.fail("'" + n + "' is neither a command nor a script", line);
         }
-        if (auto it = locals.find(n); it != locals.end()) return {kind::local, it->second, {}};
-        if (auto it = p.globals.find(n); it != p.globals.end()) return {kind::global, it->second, {}};
+        if (auto it = locals.find(n); it != locals.end()) return leaf(kind::local, it->second);
+        if (auto it = p.globals.find(n); it != p.globals.end()) return leaf(kind::global, it->second);
         if (auto it = p.constants.find(n); it != p.constants.end()) return number(it->second);
         if (auto it = predefined.find(n); it != predefined.end()) return number(it->second);
         if (commandByName(n) || p.scriptsByName.count(n)) c.fail("'" + n + "' is called with ( )", line);
         c.fail("'" + n + "' is not defined", line);
     }
 
+    // The names of the with lines; their definitions are read after the body, each on its own.
+    void nameSharedValues() {
+        for (const std::size_t at : decl.withs) {
+            c.at = at;
+            const int line = c.next().line;
+            const Token& t = c.peek();
+            if (t.kind != Token::name || t.text[0] != '@') c.fail("expected a shared value's name (@name) after with, found " + Cursor::describe(t));
+            if (sharedByName.count(t.text)) c.fail("'" + t.text + "' is defined twice", line);
+            sharedByName[t.text] = static_cast<int>(sharedNames.size());
+            sharedNames.push_back(c.next().text);
+            sharedLines.push_back(line);
+            c.expectOp("=");
+        }
+    }
+    std::vector<ScriptNode> defineSharedValues() {
+        std::vector<ScriptNode> shared;
+        for (const std::size_t at : decl.withs) {
+            c.at = at + 3;  // with @name =
+            shared.push_back(expression());
+            if (c.peek().kind != Token::newline && c.peek().kind != Token::end)
+                c.fail("expected the end of the line, found " + Cursor::describe(c.peek()));
+        }
+        return shared;
+    }
+
+    // Every shared value is reached from the script and none through itself.
+    void checkSharing(const ScriptFile& f) {
+        std::vector<char> state(f.shared.size(), 0);  // 0 not reached, 1 being walked, 2 done
+        struct Walk {
+            BodyCompiler& b;
+            const ScriptFile& f;
+            std::vector<char>& state;
+            void operator()(const ScriptNode& n) {
+                if (n.kind == kind::sharedRef) {
+                    const auto k = static_cast<std::size_t>(n.id);
+                    if (state[k] == 1) b.c.fail("'" + b.sharedNames[k] + "' is defined through itself", b.sharedLines[k]);
+                    if (state[k] == 2) return;
+                    state[k] = 1;
+                    (*this)(f.shared[k]);
+                    state[k] = 2;
+                    return;
+                }
+                for (const ScriptNode& a : n.args) (*this)(a);
+            }
+        };
+        Walk{*this, f, state}(f.root);
+        for (std::size_t k = 0; k < state.size(); ++k)
+            if (state[k] == 0) c.fail("'" + sharedNames[k] + "' is never used", sharedLines[k]);
+    }
+
     ScriptFile compile() {
         ScriptFile f;
         f.name = decl.name;
         f.params = static_cast<int>(decl.params.size());
+        nameSharedValues();
+        c.at = decl.body;
         if (c.acceptOp("=")) {
             f.root = expression();
             endOfStatement();
@@ -469,15 +600,13 @@ struct BodyCompiler {
         }
         f.locals = localCount;
         if (f.locals > kMaxLocals) c.fail("script " + decl.name + " has " + std::to_string(f.locals) + " locals, at most " + std::to_string(kMaxLocals), decl.line);
+        f.shared = defineSharedValues();
+        if (words > kMaxCodeWords)
+            c.fail("script " + decl.name + " is " + std::to_string(words) + " words of code, at most " + std::to_string(kMaxCodeWords) + " fit", decl.line);
+        checkSharing(f);
         return f;
     }
 };
-
-int codeWords(const ScriptNode& n) {
-    int w = 3 + static_cast<int>(n.args.size());
-    for (const ScriptNode& a : n.args) w += codeWords(a);
-    return w;
-}
 
 }  // namespace
 
@@ -492,11 +621,7 @@ bool compileScripts(const std::vector<ScriptSource>& files, const std::map<std::
     for (const ScriptDecl& d : p.scripts) {
         try {
             BodyCompiler bc(p, predefined, d);
-            ScriptFile f = bc.compile();
-            const int words = codeWords(f.root);
-            if (words > kMaxCodeWords)
-                bc.c.fail("script " + d.name + " is " + std::to_string(words) + " words of code, at most " + std::to_string(kMaxCodeWords) + " fit", d.line);
-            out[d.number] = encodeScriptFile(f);
+            out[d.number] = encodeScriptFile(bc.compile());
         } catch (const Failure&) {
         }
     }

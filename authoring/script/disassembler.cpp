@@ -1,5 +1,8 @@
 // The disassembler: a compiled script back as source text, in the shapes the compiler makes and in
-// the raw node forms for anything else, so that the text compiles back to the same bytes.
+// the raw node forms for anything else, so that the text compiles back to the same bytes. A node
+// that the code reaches from several places is written once, as a shared value (with @v1 = ...)
+// after the script, and so is a part that nests deeper than kCut, so that the text grows with the
+// code and stays far within the nesting the compiler takes.
 #include <cctype>
 
 #include "script/command_names.h"
@@ -9,9 +12,27 @@ namespace qx::authoring {
 
 namespace {
 
+constexpr int kCut = 96;
+
 struct Printer {
     const ScriptFile& f;
-    std::string out;
+    std::vector<const ScriptNode*> parts;  // the with lines: the shared nodes first, then the cut parts
+    int depth = 0;
+
+    struct Deeper {
+        int& d;
+        explicit Deeper(int& depth) : d(++depth) {}
+        ~Deeper() { --d; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+    };
+    static std::string partName(std::size_t k) { return "@v" + std::to_string(k + 1); }
+    // A node too deep to write where it stands: written as a with line of its own.
+    std::string cut(const ScriptNode& n) {
+        parts.push_back(&n);
+        return partName(parts.size() - 1);
+    }
+    bool tooDeep(const ScriptNode& n) const { return depth >= kCut && !n.args.empty(); }
 
     std::string localName(int k) const { return (k < f.params ? "arg" : "var") + std::to_string(k); }
     bool validVariable(const ScriptNode& n) const {
@@ -21,9 +42,15 @@ struct Printer {
     std::string variableName(int v) const { return v >= 0 ? "global[" + std::to_string(v) + "]" : localName(-v - 1); }
     static bool isSeq(const ScriptNode& n) { return n.kind == kind::flow && n.id == flow::sequence; }
     static bool emptySeq(const ScriptNode& n) { return isSeq(n) && n.args.empty(); }
-    bool niceIf(const ScriptNode& n) const {
-        return n.kind == kind::flow && n.id == flow::ifElse && n.args.size() == 3 && isSeq(n.args[1]) &&
-               (isSeq(n.args[2]) || niceIf(n.args[2]));
+    // An if and its else-ifs as the compiler makes them; `links` is the number of ifs in the chain.
+    static bool niceIf(const ScriptNode& n, int* links = nullptr) {
+        int k = 1;
+        for (const ScriptNode* m = &n;; m = &m->args[2], ++k) {
+            if (!(m->kind == kind::flow && m->id == flow::ifElse && m->args.size() == 3 && isSeq(m->args[1]))) return false;
+            if (isSeq(m->args[2])) break;
+        }
+        if (links != nullptr) *links = k;
+        return true;
     }
 
     // Operators by math function: precedence level and text (level -1: not an operator).
@@ -59,7 +86,10 @@ struct Printer {
     }
 
     std::string expr(const ScriptNode& n, int indent) {
+        if (tooDeep(n)) return cut(n);
+        const Deeper deeper(depth);
         switch (n.kind) {
+        case kind::sharedRef: return partName(static_cast<std::size_t>(n.id));
         case kind::number: return std::to_string(n.id);
         case kind::global:
             if (n.id >= 0 && n.id <= 1024) return "global[" + std::to_string(n.id) + "]";
@@ -94,12 +124,14 @@ struct Printer {
 
     std::string block(const ScriptNode& seq, int indent) {
         if (seq.args.empty()) return "{}";
+        const Deeper deeper(depth);
         std::string s = "{\n";
         for (const ScriptNode& a : seq.args) s += statement(a, indent + 1);
         return s + std::string(static_cast<std::size_t>(indent) * 4, ' ') + "}";
     }
 
     std::string ifText(const ScriptNode& n, int indent) {
+        const Deeper deeper(depth);
         std::string s = "if " + expr(n.args[0], indent) + " " + block(n.args[1], indent);
         const ScriptNode& e = n.args[2];
         if (niceIf(e) && !isSeq(e)) return s + " else " + ifText(e, indent);
@@ -109,8 +141,11 @@ struct Printer {
 
     std::string statement(const ScriptNode& n, int indent) {
         const std::string pad(static_cast<std::size_t>(indent) * 4, ' ');
+        if (tooDeep(n)) return pad + cut(n) + "\n";
+        const Deeper deeper(depth);
         std::string s;
-        if (n.kind == kind::flow && niceIf(n)) {
+        int links = 0;
+        if (niceIf(n, &links) && depth + links < kCut) {
             s = ifText(n, indent);
         } else if (n.kind == kind::flow && n.id == flow::whileLoop && n.args.size() == 2 && isSeq(n.args[1])) {
             s = "while " + expr(n.args[0], indent) + " " + block(n.args[1], indent);
@@ -153,20 +188,27 @@ bool disassembleScript(int number, const Bytes& file, std::string& text, std::st
         !compileScripts({{"name", "script 1 " + name + "() {}"}}, {}, scratch, probe))
         name = "script" + std::to_string(number);
     Printer pr{f, {}};
+    for (const ScriptNode& n : f.shared) pr.parts.push_back(&n);
     std::string params;
     for (int k = 0; k < f.params; ++k) params += (k ? ", " : "") + pr.localName(k);
     text = "script " + std::to_string(number) + " " + name + "(" + params + ")";
     if (!Printer::isSeq(f.root)) {
         text += " = " + pr.expr(f.root, 0) + "\n";
-        return true;
+    } else {
+        std::string body = pr.block(f.root, 0);
+        if (f.locals > f.params) {
+            std::string decl = "    local ";
+            for (int k = f.params; k < f.locals; ++k) decl += (k > f.params ? ", " : "") + pr.localName(k);
+            body = body == "{}" ? "{\n" + decl + "\n}" : "{\n" + decl + "\n" + body.substr(2);
+        }
+        text += " " + body + "\n";
     }
-    std::string body = pr.block(f.root, 0);
-    if (f.locals > f.params) {
-        std::string decl = "    local ";
-        for (int k = f.params; k < f.locals; ++k) decl += (k > f.params ? ", " : "") + pr.localName(k);
-        body = body == "{}" ? "{\n" + decl + "\n}" : "{\n" + decl + "\n" + body.substr(2);
+    // Each with line may cut off further parts of its own.
+    for (std::size_t k = 0; k < pr.parts.size(); ++k) {
+        pr.depth = 0;
+        const ScriptNode& part = *pr.parts[k];
+        text += "with " + Printer::partName(k) + " = " + (Printer::isSeq(part) ? pr.block(part, 0) : pr.expr(part, 0)) + "\n";
     }
-    text += " " + body + "\n";
     return true;
 }
 

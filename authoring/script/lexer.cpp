@@ -52,8 +52,8 @@ std::vector<Token> lexScript(const std::string& file, const std::string& text, s
             }
             add(Token::number, text.substr(i, j - i), v);
             i = j;
-        } else if (nameStart(c)) {
-            std::size_t j = i;
+        } else if (nameStart(c) || (c == '@' && i + 1 < text.size() && nameStart(text[i + 1]))) {
+            std::size_t j = c == '@' ? i + 1 : i;
             for (;;) {
                 while (j < text.size() && nameChar(text[j])) ++j;
                 if (j + 1 < text.size() && text[j] == '.' && nameStart(text[j + 1])) {

@@ -8,7 +8,7 @@
 namespace qx::authoring {
 
 struct Token {
-    enum Kind { end, newline, name, number, op } kind = end;
+    enum Kind { end, newline, name, number, op } kind = end;  // a name may start with @ (a shared value)
     std::string text;
     std::int64_t value = 0;
     int line = 0;

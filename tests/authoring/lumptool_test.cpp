@@ -267,6 +267,9 @@ TEST(LumpTool, CheckFindsEachKindOfProblem) {
         {"general data: script 9 does not exist", [](GameFile& g) { g.general.newGameScript = 9; }, nullptr},
         {"CHK.VKP: script lump \"X.VKX\" is not named number.VKX", none,
          replace("CHK.VKP", rawArchive({{"X.VKX", {4, 0, 0, 0}}}))},
+        // 5 + 5 at word 0 whose both arguments are the one node at word 5
+        {"CHK.VKP: 1.VKX shares nodes: 1 node is reached from more than one place, the first at word 5", none,
+         replace("CHK.VKP", rawArchive({{"1.VKX", {4, 0, 0, 0, 5, 0, 6, 0, 2, 0, 5, 0, 5, 0, 1, 0, 5, 0, 0, 0}}}))},
     };
     for (const auto& c : cases) {
         GameFile g("CHK");

@@ -159,6 +159,141 @@ TEST(ScriptCompiler, DisassembledScriptsCompileToTheSameBytes) {
     }
 }
 
+// A script file of raw code words, with the header the compiler writes for a script named s.
+Bytes rawScript(const std::vector<int>& words) {
+    Bytes b = {10, 0, 0, 0, 0, 0, 1, 0, 's', 0};
+    for (int w : words) {
+        b.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        b.push_back(static_cast<std::uint8_t>((w >> 8) & 0xFF));
+    }
+    return b;
+}
+
+// n nodes, each an add whose two arguments are both the next node; the last a number. Written out
+// in full the tree has 2^n leaves.
+Bytes sharedChain(int n) {
+    std::vector<int> w;
+    for (int k = 0; k < n; ++k) w.insert(w.end(), {kind::math, 6, 2, 5 * (k + 1), 5 * (k + 1)});
+    w.insert(w.end(), {kind::number, 7, 0});
+    return rawScript(w);
+}
+
+// n one-argument nodes, each the argument of the one before (a chain n deep), ending on a number.
+Bytes deepChain(int n) {
+    std::vector<int> w;
+    for (int k = 0; k < n; ++k) w.insert(w.end(), {k % 2 ? kind::command : kind::math, 5 + k % 3, 1, 4 * (k + 1)});
+    w.insert(w.end(), {kind::number, 1, 0});
+    return rawScript(w);
+}
+
+// Nodes reached from several places, and trees nested far deeper than anyone writes, come out as
+// text that grows with the code, and go back to the same bytes.
+TEST(ScriptCompiler, SharedAndDeepCodeDisassemblesInTextTheSizeOfTheCode) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool fits;  // within the code memory of one script, so that it compiles back
+    };
+    const Case cases[] = {
+        {"40 nodes each sharing the next", sharedChain(40), true},
+        {"a chain of 1000 nodes", deepChain(1000), true},
+        {"a chain of 2000 nodes", deepChain(2000), false},
+    };
+    for (const Case& k : cases) {
+        std::string text, error;
+        ASSERT_TRUE(disassembleScript(3, k.file, text, error)) << k.what << ": " << error;
+        EXPECT_LE(text.size(), 4 * k.file.size()) << k.what << "\n" << text.substr(0, 2000);
+        const Compiled again = compile(text);
+        if (!k.fits) {
+            ASSERT_FALSE(again.ok) << k.what;
+            EXPECT_NE(again.errors.front().find("words of code, at most 4095 fit"), std::string::npos) << again.errors.front();
+            continue;
+        }
+        ASSERT_TRUE(again.ok) << k.what << ": " << again.errors.front() << "\n" << text.substr(0, 2000);
+        EXPECT_EQ(again.scripts.at(3), k.file) << k.what << "\n" << text.substr(0, 2000);
+    }
+    const ScriptFile f = decoded(sharedChain(40));
+    EXPECT_EQ(f.shared.size(), 40u);
+    EXPECT_EQ(f.sharedAt.front(), 5);  // words from the start of the code
+}
+
+// Shared values written by hand: the code holds the node once; each use leads to it.
+TEST(ScriptCompiler, SharedValuesAreWrittenOnceInTheCode) {
+    const Compiled c = compile("script 2 twice() = @sum * @sum\nwith @sum = heroTileX(0) + @one\nwith @one = 1\n");
+    ASSERT_TRUE(c.ok) << c.errors.front();
+    // the header with the name, then mul, add, heroTileX and the numbers 0 and 1, once each
+    const ScriptFile f = decoded(c.scripts.at(2));
+    EXPECT_EQ(c.scripts.at(2).size(), 14u + 2u * (5 + 5 + 4 + 3 + 3));
+    ASSERT_EQ(f.shared.size(), 1u);
+    EXPECT_EQ(f.root.kind, kind::math);
+    EXPECT_EQ(f.root.args[0].kind, kind::sharedRef);
+    EXPECT_EQ(f.root.args[1].kind, kind::sharedRef);
+
+    struct Case {
+        const char* source;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"script 1 a() = @x", "town.qs:1: '@x' is not defined (with @x = ... after the script defines it)"},
+        {"script 1 a() = @x\nwith @x = 1\nwith @x = 2", "town.qs:3: '@x' is defined twice"},
+        {"script 1 a() = 1\nwith @x = 1", "town.qs:2: '@x' is never used"},
+        {"script 1 a() = @x\nwith @x = @y + 1\nwith @y = @x", "town.qs:2: '@x' is defined through itself"},
+        {"const A = 1\nwith @x = 1", "town.qs:2: with belongs right after a script's body"},
+        {"script 1 a() = 1\nwith x = 1", "town.qs:2: expected a shared value's name (@name) after with, found 'x'"},
+        {"script 1 a(@x) = 1", "town.qs:1: '@x' is a word of the language or a command and cannot be a name"},
+    };
+    for (const Case& k : cases) {
+        const Compiled bad = compile(k.source);
+        EXPECT_FALSE(bad.ok) << k.source;
+        ASSERT_FALSE(bad.errors.empty()) << k.source;
+        EXPECT_EQ(bad.errors.front(), k.error) << k.source;
+    }
+}
+
+// Deep nesting is refused with its line, not followed down until the stack runs out; nesting that
+// people write compiles.
+TEST(ScriptCompiler, DeepNestingIsRefused) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int k = 0; k < n; ++k) out += s;
+        return out;
+    };
+    const std::string tooDeep = "town.qs:2: nested too deeply (at most 256)";
+    struct Case {
+        std::string source;
+        const char* error;  // nullptr: compiles
+    };
+    const Case cases[] = {
+        {"script 1 a() {\n return " + repeat("(", 4000) + "1" + repeat(")", 4000) + "\n}", tooDeep.c_str()},
+        {"script 1 a() {\n" + repeat("if 1 {\n", 4000) + repeat("}\n", 4000) + "}", "town.qs:129: nested too deeply (at most 256)"},
+        {"script 1 a() {\n if 1 {} " + repeat("else if 1 {} ", 4000) + "\n}", tooDeep.c_str()},
+        {"script 1 a(x) {\n return " + repeat("- ", 4000) + "x\n}", tooDeep.c_str()},
+        {"script 1 a(x) {\n return " + repeat("not ", 4000) + "x\n}", tooDeep.c_str()},
+        {"script 1 a() {\n return " + repeat("2 ** ", 4000) + "1\n}", tooDeep.c_str()},
+        {"script 1 a() {\n return " + repeat("pauseFrames(", 4000) + "1" + repeat(")", 4000) + "\n}", tooDeep.c_str()},
+        {"script 1 a() {\n return " + repeat("(", 100) + "1" + repeat(")", 100) + "\n}", nullptr},
+        {"script 1 a() {\n" + repeat("if 1 {\n", 60) + repeat("}\n", 60) + "}", nullptr},
+    };
+    for (const Case& k : cases) {
+        const Compiled c = compile(k.source);
+        if (k.error == nullptr) {
+            EXPECT_TRUE(c.ok) << c.errors.front();
+            continue;
+        }
+        ASSERT_FALSE(c.ok) << k.source.substr(0, 60);
+        EXPECT_EQ(c.errors.front(), k.error) << k.source.substr(0, 60);
+    }
+}
+
+// A flat sum of 100,000 terms is given up on once it is far past what fits.
+TEST(ScriptCompiler, AHugeFlatSumIsRefusedOnTheWay) {
+    std::string sum = "script 1 a() = 1";
+    for (int k = 0; k < 100000; ++k) sum += " + 1";
+    const Compiled c = compile(sum);
+    ASSERT_FALSE(c.ok);
+    EXPECT_EQ(c.errors.front(), "town.qs:1: script a is more than 16380 words of code, at most 4095 fit");
+}
+
 TEST(ScriptCompiler, TheDisassemblerRefusesDamagedFiles) {
     std::string text, error;
     EXPECT_FALSE(disassembleScript(1, Bytes{4, 0}, text, error));
