@@ -215,6 +215,7 @@ struct BodyCompiler {
     std::map<std::string, int> sharedByName;  // "@name" -> index into the shared nodes
     std::vector<std::string> sharedNames;
     std::vector<int> sharedLines;
+    std::vector<std::size_t> sharedStarts;  // the token after "with @name ="
 
     // One level deeper into the source, for as long as it lives.
     struct Deeper {
@@ -537,10 +538,20 @@ struct BodyCompiler {
     }
 
     // The names of the with lines; their definitions are read after the body, each on its own.
+    // "with local a, b" declares locals (for a script whose body is one value, which has no
+    // statements to declare them in).
     void nameSharedValues() {
         for (const std::size_t at : decl.withs) {
             c.at = at;
             const int line = c.next().line;
+            if (c.isName("local")) {
+                c.next();
+                do declareLocal(c.expectName("a local's name"), line);
+                while (c.acceptOp(","));
+                if (c.peek().kind != Token::newline && c.peek().kind != Token::end)
+                    c.fail("expected the end of the line, found " + Cursor::describe(c.peek()));
+                continue;
+            }
             const Token& t = c.peek();
             if (t.kind != Token::name || t.text[0] != '@') c.fail("expected a shared value's name (@name) after with, found " + Cursor::describe(t));
             if (sharedByName.count(t.text)) c.fail("'" + t.text + "' is defined twice", line);
@@ -548,12 +559,13 @@ struct BodyCompiler {
             sharedNames.push_back(c.next().text);
             sharedLines.push_back(line);
             c.expectOp("=");
+            sharedStarts.push_back(c.at);
         }
     }
     std::vector<ScriptNode> defineSharedValues() {
         std::vector<ScriptNode> shared;
-        for (const std::size_t at : decl.withs) {
-            c.at = at + 3;  // with @name =
+        for (const std::size_t at : sharedStarts) {
+            c.at = at;
             shared.push_back(expression());
             if (c.peek().kind != Token::newline && c.peek().kind != Token::end)
                 c.fail("expected the end of the line, found " + Cursor::describe(c.peek()));

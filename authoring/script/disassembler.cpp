@@ -194,6 +194,11 @@ bool disassembleScript(int number, const Bytes& file, std::string& text, std::st
     text = "script " + std::to_string(number) + " " + name + "(" + params + ")";
     if (!Printer::isSeq(f.root)) {
         text += " = " + pr.expr(f.root, 0) + "\n";
+        if (f.locals > f.params) {
+            text += "with local ";
+            for (int k = f.params; k < f.locals; ++k) text += (k > f.params ? ", " : "") + pr.localName(k);
+            text += "\n";
+        }
     } else {
         std::string body = pr.block(f.root, 0);
         if (f.locals > f.params) {

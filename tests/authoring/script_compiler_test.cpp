@@ -144,7 +144,9 @@ TEST(ScriptCompiler, DisassembledScriptsCompileToTheSameBytes) {
                local[40] = global[1024] xor 1 or 2 and 3
            }
            script 4 nested() = 5
-           script 6 empty() {})",
+           script 6 empty() {}
+           script 7 valued(a) = command(5, { local b, c; b = a; c = b + @x * @x })
+           with @x = 1)",
     };
     for (const char* source : sources) {
         const Compiled first = compile(source);
