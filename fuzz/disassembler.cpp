@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes file(data, data + size);
     std::string text, error;
     if (!qx::authoring::disassembleScript(7, file, text, error)) return 0;
-    if (text.size() > 64 * size + 4096) std::abort();  // grows with the code, never with the tree
+    // Grows with the code, never with the tree (the names of up to 2046 locals come on top).
+    if (text.size() > 64 * size + 32768) std::abort();
     Bytes compiled;
     std::vector<std::string> errors;
     if (!compileOne(text, compiled, errors)) {

@@ -13,6 +13,7 @@ namespace qx::authoring {
 namespace {
 
 constexpr int kCut = 96;
+constexpr int kMaxLocals = 2046;  // as the compiler takes them
 
 struct Printer {
     const ScriptFile& f;
@@ -179,6 +180,11 @@ bool plainName(const std::string& n) {
 bool disassembleScript(int number, const Bytes& file, std::string& text, std::string& error) {
     ScriptFile f;
     if (!decodeScriptFile(file, f, error)) return false;
+    // More locals than the script heap holds: no player runs it, and no source declares it.
+    if (f.locals > kMaxLocals) {
+        error = "declares " + std::to_string(f.locals) + " locals, at most " + std::to_string(kMaxLocals) + " fit";
+        return false;
+    }
     f.params = std::max(0, std::min(f.params, f.locals));
     // A name the language could not read back (or one it reserves) is replaced by the number.
     std::string name = f.name;

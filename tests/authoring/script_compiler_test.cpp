@@ -303,6 +303,8 @@ TEST(ScriptCompiler, TheDisassemblerRefusesDamagedFiles) {
     EXPECT_EQ(error, "node at 0 leads back into itself");
     EXPECT_FALSE(disassembleScript(1, Bytes{4, 0, 0, 0, 2, 0, 0, 0, 1, 0, 40, 0}, text, error));
     EXPECT_EQ(error, "node at 40 lies outside the code");
+    EXPECT_FALSE(disassembleScript(1, Bytes{4, 0, 0, 0x70, 1, 0, 5, 0, 0, 0}, text, error));
+    EXPECT_EQ(error, "declares 28672 locals, at most 2046 fit");
 }
 
 }  // namespace
