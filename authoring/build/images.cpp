@@ -100,6 +100,8 @@ bool writePng(const std::string& path, const Image& img) {
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
+        f.reset();
+        std::remove(path.c_str());
         return false;
     }
     png_init_io(png, f.get());
@@ -110,7 +112,12 @@ bool writePng(const std::string& path, const Image& img) {
         png_write_row(png, const_cast<png_bytep>(&img.rgba[static_cast<std::size_t>(y) * img.width * 4]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    // A write that failed (a full disk) is seen only by the stream: the picture cut short goes.
+    const bool written = std::fflush(f.get()) == 0 && !std::ferror(f.get());
+    const bool closed = std::fclose(f.release()) == 0;
+    if (written && closed) return true;
+    std::remove(path.c_str());
+    return false;
 }
 
 bool paletteFromImage(const Image& img, MasterPalette& pal, std::string& error) {

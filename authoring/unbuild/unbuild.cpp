@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
+#include <system_error>
 
 #include "build/project.h"
 #include "unbuild/writer.h"
@@ -114,6 +116,78 @@ bool writeFiles(const std::string& dir, const ProjectFiles& p, std::vector<std::
     return true;
 }
 
+// The project's directory while it is written: a fresh one beside outDir, renamed to outDir once
+// the project is whole, so that a full disk or a failed write leaves no partial project. Unless it
+// got there, it goes with everything in it, and so do the parents made for it; the error then names
+// outDir, not the directory beside it.
+struct ProjectBeside {
+    std::string target, dir;
+    std::string& error;
+    std::vector<fs::path> madeParents;  // deepest first
+    bool placed = false;
+
+    ProjectBeside(const std::string& outDir, std::string& e) : error(e) {
+        fs::path t = fs::path(outDir).lexically_normal();
+        if (!t.has_filename() && t.has_parent_path()) t = t.parent_path();
+        std::error_code ec;
+        // A link to an empty directory stays: the project goes where it points.
+        if (fs::is_symlink(t, ec)) {
+            const fs::path real = fs::canonical(t, ec);
+            if (!ec) t = real;
+        }
+        target = t.string();
+    }
+
+    bool make() {
+        fs::path parent = fs::path(target).parent_path();
+        if (parent.empty()) parent = ".";
+        std::error_code ec;
+        for (fs::path p = parent; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+            madeParents.push_back(p);
+            if (p == p.parent_path()) break;
+        }
+        if (!fs::create_directories(parent, ec) && ec) {
+            error = target + ": cannot be made (" + ec.message() + ")";
+            return false;
+        }
+        std::random_device rd;
+        const std::string start = (parent / ("." + fs::path(target).filename().string() + ".unbuild-")).string();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = start;
+            for (int k = 0; k < 8; ++k) name += "abcdefghijklmnopqrstuvwxyz0123456789"[rd() % 36];
+            if (fs::create_directory(name, ec)) {
+                dir = name;
+                return true;
+            }
+            if (ec && ec != std::errc::file_exists) break;
+        }
+        error = target + ": cannot be made (" + (ec ? ec.message() : std::string("no free name beside it")) + ")";
+        return false;
+    }
+
+    bool place() {
+        std::error_code ec;
+        fs::rename(dir, target, ec);
+        if (ec) {
+            error = target + ": the project cannot be put in place (" + ec.message() + ")";
+            return false;
+        }
+        placed = true;
+        return true;
+    }
+
+    ~ProjectBeside() {
+        if (placed) return;
+        std::error_code ec;
+        if (!dir.empty()) {
+            fs::remove_all(dir, ec);
+            for (std::size_t at = error.find(dir); at != std::string::npos; at = error.find(dir, at + target.size()))
+                error.replace(at, dir.size(), target);
+        }
+        for (const fs::path& p : madeParents) fs::remove(p, ec);
+    }
+};
+
 struct Attempt {
     bool loaded = false;
     std::vector<std::string> messages;
@@ -167,10 +241,10 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
         error = outDir + ": exists and is not an empty directory";
         return false;
     }
-    if (!fs::create_directories(outDir, ec) && ec) {
-        error = outDir + ": cannot be made (" + ec.message() + ")";
-        return false;
-    }
+    // Written beside its place and renamed there once whole.
+    ProjectBeside project(outDir, error);
+    if (!project.make()) return false;
+    const std::string& work = project.dir;
     Model m = readModel(bytes);
     r = Report{};
     r.complete = m.complete;
@@ -204,10 +278,10 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
         std::map<std::string, std::string> reasons = why;
         for (int round = 0; round < 12; ++round) {
             ProjectFiles files = writeProject(m, o);
-            if (!writeFiles(outDir, files, written, error)) return false;
+            if (!writeFiles(work, files, written, error)) return false;
             songsAsNotation = files.songsAsNotation;
             songsCompiled = files.songsCompiled;
-            last = rebuild(outDir, m);
+            last = rebuild(work, m);
             if (!last.loaded) {
                 bool blamed = false;
                 for (const auto& msg : last.messages) blamed = blame(msg, o) || blamed;
@@ -288,8 +362,11 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
     r.sameFile = r.identical && m.complete && last.rebuilt.serialize() == bytes;
     const std::string text = r.text();
     Errors errors;
-    writeWholeFile(outDir + "/unbuild-report.txt", Bytes(text.begin(), text.end()), errors);
-    return true;
+    if (!writeWholeFile(work + "/unbuild-report.txt", Bytes(text.begin(), text.end()), errors)) {
+        error = errors.messages.empty() ? work + "/unbuild-report.txt: cannot be written" : errors.messages.front();
+        return false;
+    }
+    return project.place();
 }
 
 }  // namespace qx::unbuild

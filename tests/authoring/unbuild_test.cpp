@@ -3,7 +3,10 @@
 
 #include <cctype>
 #include <filesystem>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -326,6 +329,66 @@ TEST(Unbuild, NothingIsWrittenOutsideTheDirectory) {
     std::string error;
     EXPECT_FALSE(unbuildGame(dir.file("in.rpg"), dir.file("project"), report, error));
     EXPECT_NE(error.find("not an empty directory"), std::string::npos) << error;
+}
+
+// Unbuilding in a child process whose files may not grow beyond `limit` bytes, as on a disk that
+// fills up: whether it says it wrote the project, and its error.
+std::pair<bool, std::string> unbuildWithFileLimit(const std::string& game, const std::string& out, rlim_t limit) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {false, "no pipe"};
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails as on a full disk
+        const rlimit r{limit, limit};
+        Report report;
+        std::string error;
+        const bool ok = setrlimit(RLIMIT_FSIZE, &r) == 0 && unbuildGame(game, out, report, error);
+        const std::string said = (ok ? "1" : "0") + error;
+        _exit(::write(pipeFds[1], said.data(), said.size()) == static_cast<ssize_t>(said.size()) ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || said.empty()) return {false, "the child ended badly"};
+    return {said[0] == '1', said.substr(1)};
+}
+
+// A disk that fills up while the project is written leaves no project, nor any part of one: the
+// files go to a directory beside it that is renamed into place only once it is whole.
+TEST(Unbuild, AFullDiskLeavesNoPartialProject) {
+    TempDir dir;
+    const std::string game = QX_BINARY_DIR "/demo.rpg";
+    // The demo's files are 92 bytes to 16 KB: a limit of 1 KB fails early, 15 KB only at the largest.
+    for (rlim_t limit : {1000, 6000, 15000}) {
+        SCOPED_TRACE("files of at most " + std::to_string(limit) + " bytes");
+        for (const std::string& out : {dir.file("project"), dir.file("new/deeper/project")}) {
+            const auto [ok, error] = unbuildWithFileLimit(game, out, limit);
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(out), std::string::npos) << error;
+            EXPECT_EQ(error.find(".unbuild-"), std::string::npos) << error;
+            EXPECT_TRUE(qx::test::listDir(dir.path).empty()) << out;
+        }
+        // An empty directory given stays, empty.
+        fs::create_directory(dir.file("empty"));
+        EXPECT_FALSE(unbuildWithFileLimit(game, dir.file("empty"), limit).first);
+        EXPECT_EQ(qx::test::listDir(dir.path), std::vector<std::string>{"empty"});
+        EXPECT_TRUE(fs::is_empty(dir.file("empty")));
+        fs::remove(dir.file("empty"));
+    }
+    // With room enough the whole project is there, in an empty directory given as well.
+    fs::create_directory(dir.file("empty"));
+    for (const std::string& out : {dir.file("project"), dir.file("empty")}) {
+        const auto [ok, error] = unbuildWithFileLimit(game, out, RLIM_INFINITY);
+        EXPECT_TRUE(ok) << error;
+        EXPECT_TRUE(fs::exists(out + "/game.toml"));
+        EXPECT_TRUE(fs::exists(out + "/unbuild-report.txt"));
+    }
+    EXPECT_EQ(qx::test::listDir(dir.path), (std::vector<std::string>{"empty", "project"}));
 }
 
 int runTool(const std::string& args, std::string& out) {
