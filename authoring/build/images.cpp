@@ -1,7 +1,5 @@
 #include "build/images.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +7,8 @@
 #include <sstream>
 
 #include <png.h>
+
+#include "platform/native_files.h"
 
 #include "lumps/file_io.h"
 
@@ -30,9 +30,9 @@ bool readPng(const std::string& path, Image& img, std::string& error) {
         error = missing ? "missing image " + path : "cannot read image " + path + ": " + why;
         return false;
     }
-    std::unique_ptr<std::FILE, FileCloser> f(::fdopen(fd, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> f(fileOfDescriptor(fd, "rb"));
     if (!f) {
-        ::close(fd);
+        closeDescriptor(fd);
         error = "cannot read image " + path;
         return false;
     }
@@ -90,7 +90,7 @@ bool readPng(const std::string& path, Image& img, std::string& error) {
 }
 
 bool writePng(const std::string& path, const Image& img) {
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
+    std::unique_ptr<std::FILE, FileCloser> f(openFile(path, "wb"));
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -1,10 +1,7 @@
 #include "lumps/file_io.h"
 
+#include "platform/native_files.h"
 #include "platform/safe_files.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -23,7 +20,7 @@ bool readAll(int fd, std::uint64_t maxBytes, Buffer& out, std::string& why) {
     for (;;) {
         const std::size_t at = out.size();
         out.resize(at + kChunk);
-        ssize_t got = ::read(fd, &out[at], kChunk);
+        const long long got = readDescriptor(fd, &out[at], kChunk);
         if (got < 0 && errno == EINTR) {
             out.resize(at);
             continue;
@@ -47,7 +44,7 @@ bool readWhole(const std::string& path, std::uint64_t maxBytes, Buffer& out, std
     int fd = openRegularFile(path, maxBytes, why, missing);
     if (fd < 0) return false;
     bool ok = readAll(fd, maxBytes, out, why);
-    ::close(fd);
+    closeDescriptor(fd);
     return ok;
 }
 
@@ -55,31 +52,28 @@ bool readWhole(const std::string& path, std::uint64_t maxBytes, Buffer& out, std
 
 int openRegularFile(const std::string& path, std::uint64_t maxBytes, std::string& why, bool* missing) {
     if (missing != nullptr) *missing = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int err = 0;
+    int fd = openDescriptor(path, OpenFor::Reading, true, err);
     if (fd < 0) {
-        if (missing != nullptr) *missing = errno == ENOENT;
-        why = std::strerror(errno);
+        if (missing != nullptr) *missing = err == ENOENT;
+        why = systemReason(err);
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        why = std::strerror(errno);
-        ::close(fd);
+    std::uint64_t size = 0;
+    const FileKind kind = descriptorKind(fd, size);
+    if (kind != FileKind::Plain) {
+        why = kind == FileKind::Missing ? systemReason(errno)
+              : kind == FileKind::Directory ? "is a directory" : "is not a regular file";
+        closeDescriptor(fd);
         return -1;
     }
-    if (!S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
-        ::close(fd);
-        return -1;
-    }
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        why = "is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
+    if (size > maxBytes) {
+        why = "is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
               " such a file may have";
-        ::close(fd);
+        closeDescriptor(fd);
         return -1;
     }
-    // Reads of a regular file do not block; the flag only kept the open from waiting on a FIFO.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Reads of a regular file do not block: the open only kept from waiting on a FIFO.
     return fd;
 }
 

@@ -1,7 +1,7 @@
 #include "lumps/lump_tool.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/native_files.h"
+
 
 #include <algorithm>
 #include <cerrno>
@@ -55,24 +55,25 @@ namespace {
 // Writes one extracted lump. A symbolic link in the way is never followed (it could point out of
 // the directory): the lump is refused instead.
 bool writeLumpFile(const fs::path& path, const Bytes& data, Errors& errors) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int err = 0;
+    const int fd = openDescriptor(utf8Path(path), OpenFor::Writing, false, err);
     if (fd < 0) {
-        errors.add(path.string(), "", errno == ELOOP ? "is a symbolic link; not written" : std::string("cannot be created: ") + std::strerror(errno));
+        errors.add(utf8Path(path), "", err == ELOOP ? "is a symbolic link; not written" : std::string("cannot be created: ") + systemReason(err));
         return false;
     }
     std::size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        const long long n = writeDescriptor(fd, data.data() + done, data.size() - done);
         if (n <= 0) {
             if (n < 0 && errno == EINTR) continue;
-            ::close(fd);
+            closeDescriptor(fd);
             errors.add(path.string(), "", "write error");
             return false;
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0) {
-        errors.add(path.string(), "", "write error");
+    if (!closeDescriptor(fd)) {
+        errors.add(utf8Path(path), "", "write error");
         return false;
     }
     return true;

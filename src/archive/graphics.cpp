@@ -1,5 +1,6 @@
 // Sprite palettes, planar pictures and sprite-set frames.
 #include "archive/graphics.h"
+#include "platform/native_files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -43,7 +44,7 @@ bool loadSpritePalette(std::span<std::uint8_t> table, int slot, int paletteNumbe
     std::size_t at = static_cast<std::size_t>(slot) * kPaletteBytes;
     if (at + kPaletteBytes > table.size()) return true;
 
-    std::ifstream in(resolveName(lumpBase + ".pal"), std::ios::binary);
+    std::ifstream in(nativePath(resolveName(lumpBase + ".pal")), std::ios::binary);
     if (!in) return false;
     std::uint8_t head[kPaletteBytes] = {};
     readAt(in, 0, head, sizeof head);
@@ -77,7 +78,7 @@ void bindPageFileBuffer(PageFileBinding& binding, std::span<Word> staging, int r
 void loadPageFromFile(Platform& pf, const PageFileBinding& binding, const std::string& file, std::int64_t record,
                       int page) {
     if (page < 0 || page > 3 || record < 0) return;
-    std::ifstream in(resolveName(file), std::ios::binary);
+    std::ifstream in(nativePath(resolveName(file)), std::ios::binary);
     if (!in) return;
     int rows = clampValue(binding.rows, 0, kPageHeight);
     int firstRow = clampValue(binding.firstRow, 0, kPageHeight - 1);

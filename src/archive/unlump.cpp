@@ -3,10 +3,6 @@
 // of a file copy and small lumps cost no reads of their own.
 #include "archive/unlump.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/native_files.h"
 
 namespace qx {
 namespace {
@@ -26,7 +23,7 @@ constexpr std::size_t kEntryHeadBytes = 18;  // the longest name, its NUL and th
 std::size_t readUpTo(int fd, std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
-        ssize_t got = ::pread(fd, dst + done, n - done, static_cast<off_t>(offset + done));
+        const long long got = readDescriptorAt(fd, dst + done, n - done, offset + done);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
@@ -63,7 +60,7 @@ const std::uint8_t* windowBytes(ArchiveWindow& w, std::uint64_t offset, std::siz
 std::size_t writeAll(int fd, const std::uint8_t* src, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
-        ssize_t put = ::write(fd, src + done, n - done);
+        const long long put = writeDescriptor(fd, src + done, n - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) break;
         done += static_cast<std::size_t>(put);
@@ -142,15 +139,15 @@ std::string unpackLumps(const std::string& archivePath, const std::string* patte
         capacity = own.size();
     }
     // Non-blocking opens: a pipe or device in place of a file must not hang the unpacking.
-    int in = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int err = 0;
+    int in = openDescriptor(archivePath, OpenFor::Reading, true, err);
     if (in < 0) return {};
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
+    std::uint64_t archiveBytes = 0;
+    if (descriptorKind(in, archiveBytes) != FileKind::Plain) {
+        closeDescriptor(in);
         return {};
     }
     std::string problem;
-    std::uint64_t archiveBytes = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     ArchiveWindow window{in, staging, capacity};
     std::uint64_t position = 0;
     LumpEntry entry;
@@ -158,11 +155,11 @@ std::string unpackLumps(const std::string& archivePath, const std::string* patte
         // Lumps that are not wanted, or whose file cannot be created, are skipped.
         int out = -1;
         if (pattern == nullptr || lumpNameMatches(*pattern, entry.name))
-            out = ::open((destPrefix + entry.name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+            out = openDescriptor(destPrefix + entry.name, OpenFor::Writing, true, err);
         if (out < 0) {
             // A full disk is no name that cannot be made: nothing more can be unpacked.
-            if (errno == ENOSPC || errno == EDQUOT) {
-                problem = "cannot create " + destPrefix + entry.name + ": " + std::strerror(errno);
+            if (isDiskFull(err)) {
+                problem = "cannot create " + destPrefix + entry.name + ": " + systemReason(err);
                 break;
             }
             position = entry.dataStart + entry.size;
@@ -170,24 +167,24 @@ std::string unpackLumps(const std::string& archivePath, const std::string* patte
         }
         std::uint64_t held = entry.dataStart < archiveBytes ? archiveBytes - entry.dataStart : 0;
         std::uint64_t presized = entry.size >= kPresizeBytes ? std::min<std::uint64_t>(entry.size, held) : 0;
-        if (presized > 0 && ::ftruncate(out, static_cast<off_t>(presized)) != 0) presized = 0;
+        if (presized > 0 && !truncateDescriptor(out, presized)) presized = 0;
         std::uint64_t written = 0;
         // After a short read the next entry is looked for where the reading stopped.
         errno = 0;
         const std::uint64_t read = copyLumpData(window, entry.dataStart, out, entry.size, written);
         const int writeError = errno;
         position = entry.dataStart + read;
-        if (presized > 0 && written != presized && ::ftruncate(out, static_cast<off_t>(written)) != 0) {
+        if (presized > 0 && written != presized && !truncateDescriptor(out, written)) {
             // nothing more can be done about a file that cannot be cut back
         }
-        const bool closed = ::close(out) == 0;
+        const bool closed = closeDescriptor(out);
         if (written != read || !closed) {
             problem = "cannot write " + destPrefix + entry.name + ": " +
-                      std::strerror(!closed ? errno : writeError != 0 ? writeError : EIO);
+                      systemReason(!closed ? errno : writeError != 0 ? writeError : EIO);
             break;
         }
     }
-    ::close(in);
+    closeDescriptor(in);
     return problem;
 }
 
@@ -214,21 +211,23 @@ bool extractAllLumps(const std::string& archivePath, const std::string& destPref
 }
 
 UnpackProblem unpackProblem(const std::string& archivePath) {
-    const int in = ::open(archivePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return {UnpackProblem::Unreadable, std::strerror(errno)};
-    struct stat st {};
+    int err = 0;
+    const int in = openDescriptor(archivePath, OpenFor::Reading, true, err);
+    if (in < 0) return {UnpackProblem::Unreadable, systemReason(err)};
+    std::uint64_t size = 0;
     UnpackProblem problem;
     std::uint8_t head[kEntryHeadBytes] = {};
-    if (::fstat(in, &st) != 0) problem = {UnpackProblem::Unreadable, std::strerror(errno)};
-    else if (!S_ISREG(st.st_mode)) problem.kind = UnpackProblem::NotPlain;
-    else if (st.st_size == 0) problem.kind = UnpackProblem::Empty;
-    else if (::pread(in, head, 1, 0) < 0) problem = {UnpackProblem::Unreadable, std::strerror(errno)};
+    const FileKind kind = descriptorKind(in, size);
+    if (kind == FileKind::Missing) problem = {UnpackProblem::Unreadable, systemReason(errno)};
+    else if (kind != FileKind::Plain) problem.kind = UnpackProblem::NotPlain;
+    else if (size == 0) problem.kind = UnpackProblem::Empty;
+    else if (readDescriptorAt(in, head, 1, 0) < 0) problem = {UnpackProblem::Unreadable, systemReason(errno)};
     else {
         ArchiveWindow window{in, head, sizeof head};
         LumpEntry entry;
         if (!readLumpEntry(window, 0, entry)) problem.kind = UnpackProblem::Damaged;
     }
-    ::close(in);
+    closeDescriptor(in);
     return problem;
 }
 

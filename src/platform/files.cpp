@@ -2,11 +2,6 @@
 // Every name is looked up through resolveName, so a lump stored as "GAME.GEN" opens as "game.gen".
 #include "platform/files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +11,7 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "platform/native_files.h"
 #include "platform/platform.h"
 #include "platform/verbose.h"
 
@@ -37,26 +33,23 @@ bool equalNoCase(const std::string& a, const std::string& b) {
 
 // "dir/" (with its slash, or empty) and the last component.
 void splitPath(const std::string& path, std::string& dir, std::string& leaf) {
-    std::size_t slash = path.find_last_of('/');
-    dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t at = lastComponentStart(path);
+    dir = path.substr(0, at);
+    leaf = path.substr(at);
 }
 
-bool pathExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
+bool pathExists(const std::string& path) { return pathKind(path) != FileKind::Missing; }
 
 // Only plain files are opened (or created): a pipe or device in place of a file would make the
 // open or the reads wait for ever.
 bool plainOrAbsent(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+    const FileKind kind = pathKind(path);
+    return kind == FileKind::Missing || kind == FileKind::Plain;
 }
 
 struct File {
     std::FILE* f = nullptr;
-    File(const std::string& path, const char* mode) : f(plainOrAbsent(path) ? std::fopen(path.c_str(), mode) : nullptr) {}
+    File(const std::string& path, const char* mode) : f(plainOrAbsent(path) ? openFile(path, mode) : nullptr) {}
     ~File() {
         if (f != nullptr) std::fclose(f);
     }
@@ -65,7 +58,7 @@ struct File {
     explicit operator bool() const { return f != nullptr; }
 };
 
-bool seekTo(std::FILE* f, std::uint64_t pos) { return ::fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0; }
+bool seekTo(std::FILE* f, std::uint64_t pos) { return seekFile(f, pos); }
 
 // Record r starts at byte r x size, taken as an unsigned 32-bit product.
 std::uint64_t recordPosition(std::int64_t record, int size) {
@@ -101,14 +94,13 @@ std::string resolveName(const std::string& name) {
     std::string upper = leaf;
     for (char& c : upper) c = upperAscii(c);
     if (upper != leaf && pathExists(dir + upper)) return dir + upper;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return name;
+    std::error_code ec;
     std::string best;
-    while (const dirent* e = ::readdir(d)) {
-        std::string entry = e->d_name;
+    for (fs::directory_iterator it(nativePath(dir.empty() ? std::string(".") : dir), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string entry = utf8Path(it->path().filename());
         if (equalNoCase(entry, leaf) && (best.empty() || entry < best)) best = entry;
     }
-    ::closedir(d);
     return best.empty() ? name : dir + best;
 }
 
@@ -137,7 +129,7 @@ void writeRecord(Platform& pf, const std::string& file, std::int64_t record, int
     if (b.array == nullptr || b.size <= 0) return;
     std::string path = resolveName(file);
     File out(path, "r+b");
-    if (!out && plainOrAbsent(path)) out.f = std::fopen(path.c_str(), "w+b");
+    if (!out && plainOrAbsent(path)) out.f = openFile(path, "w+b");
     if (!out) return;
     if (record != 0 && !seekTo(out.f, recordPosition(record, b.size))) return;
     if (const std::uint8_t* page = pagePixels(pf, b.page)) copyPageToArray(page, pageRow, b.array, b.size);
@@ -165,20 +157,14 @@ void copyBufferToString(const Word* array, int byteOffset, std::string& s) {
 // ---- Files and directories -------------------------------------------------------------------
 
 bool fileExists(const std::string& name) {
-    File in(resolveName(name), "rb");
-    if (!in) return false;
-    struct stat st {};
-    return ::fstat(::fileno(in.f), &st) == 0 && !S_ISDIR(st.st_mode);
+    const std::string path = resolveName(name);
+    File in(path, "rb");
+    return in && pathKind(path) != FileKind::Directory;
 }
 
-bool dirExists(const std::string& name) {
-    struct stat st {};
-    return ::stat(resolveName(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool dirExists(const std::string& name) { return pathKind(resolveName(name)) == FileKind::Directory; }
 
-bool dirReadable(const std::string& name) {
-    return dirExists(name) && ::access(resolveName(name).c_str(), R_OK | X_OK) == 0;
-}
+bool dirReadable(const std::string& name) { return dirExists(name) && directoryListable(resolveName(name)); }
 
 bool loadMemoryImage(const std::string& file, Word* array, std::size_t maxBytes) {
     File in(resolveName(file), "rb");
@@ -195,7 +181,7 @@ bool loadMemoryImage(const std::string& file, Word* array, std::size_t maxBytes)
 void duplicateFile(const std::string& src, const std::string& dst) {
     std::string from = resolveName(src), to = resolveName(dst);
     std::error_code ec;
-    if (pathExists(to) && fs::equivalent(from, to, ec)) return;  // creating dst would empty src
+    if (pathExists(to) && fs::equivalent(nativePath(from), nativePath(to), ec)) return;  // creating dst would empty src
     File in(from, "rb");
     if (!in) return;
     File out(to, "wb");
@@ -256,30 +242,31 @@ void encodeBitmap(std::vector<std::uint8_t>& out, const std::uint8_t* pixels, co
 // never a name found without regard to case. Only a plain file (or a new one) is written. False
 // with the reason in `error` when the file could not be written whole (and closed).
 bool writeExactFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+    int err = 0;
+    const int fd = openDescriptor(path, OpenFor::Writing, true, err);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = systemReason(err);
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    std::uint64_t size = 0;
+    if (descriptorKind(fd, size) != FileKind::Plain) {
+        closeDescriptor(fd);
         error = "not a plain file";
         return false;
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const long long put = writeDescriptor(fd, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) {
-            error = put < 0 ? std::strerror(errno) : "nothing more could be written";
-            ::close(fd);
+            error = put < 0 ? systemReason(errno) : "nothing more could be written";
+            closeDescriptor(fd);
             return false;
         }
         done += static_cast<std::size_t>(put);
     }
-    if (::close(fd) != 0) {
-        error = std::strerror(errno);
+    if (!closeDescriptor(fd)) {
+        error = systemReason(errno);
         return false;
     }
     return true;
@@ -320,7 +307,7 @@ void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string
                     const Word* masterPalette) {
     std::string dir, name;
     splitPath(gameFile, dir, name);
-    if (!screenshotDir.empty()) dir = screenshotDir.back() == '/' ? screenshotDir : screenshotDir + "/";
+    if (!screenshotDir.empty()) dir = isPathSeparator(screenshotDir.back()) ? screenshotDir : screenshotDir + pathSeparator();
     std::size_t stemLength = name.size() > 4 ? std::min<std::size_t>(6, name.size() - 4) : 0;
     std::string stem = name.substr(0, stemLength);
     std::string shot;
@@ -375,11 +362,11 @@ void addMatches(const std::string& pattern, int attribute, std::vector<std::stri
     std::string dir, leaf;
     splitPath(pattern, dir, leaf);
     std::error_code ec;
-    fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+    fs::directory_iterator it(nativePath(dir.empty() ? std::string(".") : dir), ec);
     if (ec) return;
     std::vector<std::string> found;
     for (const fs::directory_entry& e : it) {
-        std::string name = e.path().filename().string();
+        std::string name = utf8Path(e.path().filename());
         bool isDir = e.is_directory(ec);
         bool wanted = attribute == kDirectoryAttribute ? isDir : (!isDir && e.is_regular_file(ec));
         if (wanted && patternMatches(leaf, name)) found.push_back(name);

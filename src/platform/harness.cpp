@@ -1,9 +1,9 @@
 // Runs without a person: the input file, the recording, the frame limit and frame dumps.
 #include "platform/harness.h"
+#include "platform/native_files.h"
 #include "platform/music.h"
 #include "platform/opl_chips.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -115,13 +115,14 @@ void flushRecord(Platform& pf, Harness& h) {
 // An output directory is made when it does not exist, and must let files be made in it.
 bool prepareOutputDirectory(const std::string& dir, const std::string& what, std::string& error) {
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) {
+    std::filesystem::create_directories(nativePath(dir), ec);
+    if (!std::filesystem::is_directory(nativePath(dir), ec)) {
         error = "cannot create the " + what + " directory " + dir;
         return false;
     }
-    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-        error = "cannot write into the " + what + " directory " + dir + ": " + std::strerror(errno);
+    errno = 0;
+    if (!directoryEnterableForWriting(dir)) {
+        error = "cannot write into the " + what + " directory " + dir + ": " + systemReason(errno != 0 ? errno : EACCES);
         return false;
     }
     return true;
@@ -236,7 +237,7 @@ bool parseInputScript(const std::string& text, const std::string& source,
 }
 
 bool loadInputFile(const std::string& path, std::vector<ReplayEvent>& events, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(nativePath(path), std::ios::binary);
     if (!f) {
         error = "cannot read input file " + path + ": " + std::strerror(errno);
         return false;
@@ -257,7 +258,7 @@ bool setUpHarness(Platform& pf, const RunOptions& options, std::string& error) {
     }
     if (!options.screenshotDir.empty() && !prepareOutputDirectory(options.screenshotDir, "screenshot", error)) return false;
     if (!options.recordFile.empty()) {
-        h->record = std::fopen(options.recordFile.c_str(), "w");
+        h->record = openFile(options.recordFile, "wb");
         h->recordPath = options.recordFile;
         if (h->record == nullptr) {
             error = "cannot create the record file " + options.recordFile + ": " + std::strerror(errno);

@@ -1,4 +1,5 @@
 #include "platform/music.h"
+#include "platform/native_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,8 @@ MusicPlayer& playerOf(Platform& pf) {
 bool readSongFile(const std::string& file, std::vector<std::uint8_t>& data) {
     const std::string name = resolveName(file);
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec)) return false;
-    std::ifstream in(name, std::ios::binary);
+    if (!std::filesystem::is_regular_file(nativePath(name), ec)) return false;
+    std::ifstream in(nativePath(name), std::ios::binary);
     if (!in) return false;
     data.resize(kSongBufferBytes);
     in.read(reinterpret_cast<char*>(data.data()), kSongBufferBytes);

@@ -1,6 +1,8 @@
 // Whole-file reads and crash-safe replacement.
 #include "platform/safe_files.h"
 
+#include "platform/lock_handles.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -275,9 +277,6 @@ bool replaceFileSafely(const std::string& path, const std::vector<std::uint8_t>&
     return true;
 }
 
-namespace {
-
-// The system's side of the file locks, in two functions for another system to give its own bodies.
 // Opens `path` (making it when `create`) and takes an exclusive lock on it, waiting for another
 // holder when `wait`. The handle, or -1 with the reason in `error` (empty when another process
 // holds it, or, without `create`, when there is no such file of this user).
@@ -322,31 +321,6 @@ void unlockFileHandle(int handle, const std::string& path, bool remove) {
     ::close(handle);
 }
 
-}  // namespace
-
-bool takeFileLock(const std::string& path, FileLock& lock, std::string& error) {
-    releaseFileLock(lock, false);
-    lock.handle = lockFileHandle(path, true, true, error);
-    if (lock.handle < 0) return false;
-    lock.path = path;
-    return true;
-}
-
-bool tryFileLock(const std::string& path, FileLock& lock) {
-    releaseFileLock(lock, false);
-    std::string error;
-    lock.handle = lockFileHandle(path, false, false, error);
-    if (lock.handle < 0) return false;
-    lock.path = path;
-    return true;
-}
-
-void releaseFileLock(FileLock& lock, bool removeFile) {
-    if (lock.handle < 0) return;
-    unlockFileHandle(lock.handle, lock.path, removeFile);
-    lock.handle = -1;
-    lock.path.clear();
-}
 
 bool directoryWritable(const std::string& dir) {
     struct stat st {};

@@ -6,6 +6,7 @@
 #include <toml++/toml.h>
 
 #include "platform/harness.h"
+#include "platform/native_files.h"
 #include "platform/opl_chips.h"
 #include "platform/options.h"
 #include "platform/safe_files.h"
@@ -91,6 +92,15 @@ std::string defaultSettingsPath(const std::string& xdgConfigHome, const std::str
     if (!xdgConfigHome.empty() && xdgConfigHome[0] == '/') return xdgConfigHome + "/quendrix/settings.toml";
     if (!home.empty()) return home + "/.config/quendrix/settings.toml";
     return {};
+}
+
+std::string userSettingsPath() {
+#ifdef _WIN32
+    const std::string appData = environmentValue("APPDATA");
+    return appData.empty() ? std::string() : appData + "\\quendrix\\settings.toml";
+#else
+    return defaultSettingsPath(environmentValue("XDG_CONFIG_HOME"), environmentValue("HOME"));
+#endif
 }
 
 std::string targetName(const Target& t) {

@@ -30,6 +30,9 @@ struct Settings {
 // Where the settings live: XDG_CONFIG_HOME (when it is an absolute path), else HOME + "/.config";
 // empty when neither is known.
 std::string defaultSettingsPath(const std::string& xdgConfigHome, const std::string& home);
+// The user's own settings file: defaultSettingsPath of the environment, or on Windows
+// %APPDATA%\quendrix\settings.toml. Empty when there is none to be had.
+std::string userSettingsPath();
 
 // Reads the file over the defaults in `s`. A missing file is no error (`exists` false). Anything
 // that cannot be used (a file that does not parse, an unknown entry, a value out of range) leaves

@@ -1,5 +1,6 @@
 // A small writer of 16-bit stereo PCM WAV files.
 #include "platform/wav.h"
+#include "platform/native_files.h"
 
 #include <array>
 #include <bit>
@@ -49,7 +50,7 @@ void noteFailure(WavWriter& w) {
 
 bool openWav(WavWriter& w, const std::string& path, int sampleRate, std::string& error) {
     closeWav(w);
-    w.file = std::fopen(path.c_str(), "wb");
+    w.file = openFile(path, "wb");
     if (w.file == nullptr) {
         error = "cannot create " + path + ": " + std::strerror(errno);
         return false;

@@ -1,6 +1,7 @@
 // Script files and script memory: the slot table used strictly as a stack, and the evaluation
 // stack whose lower half goes to a file whenever its buffer fills.
 #include "script/memory.h"
+#include "platform/native_files.h"
 
 #include <algorithm>
 #include <fstream>
@@ -59,7 +60,7 @@ std::string numberText(int n) { return n >= 0 ? " " + std::to_string(n) : std::t
 
 int openSpillStack(SpillStack& st, const std::string& fileName) {
     closeSpillStack(st);
-    st.file.reset(std::fopen(fileName.c_str(), "w+b"));
+    st.file.reset(openFile(fileName, "w+b"));
     return st.file ? -1 : 0;
 }
 
@@ -109,7 +110,7 @@ int startScript(Game& g, int n, int s, bool onTop, const char* trigger) {
     const std::string file = resolveName(g.paths.workDir + "/" + std::to_string(n) + ".vkx");
     if (fileExists(file)) {
         // Only the header and code that can fit are read: a damaged file of any size costs nothing.
-        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        std::ifstream in(nativePath(file), std::ios::binary | std::ios::ate);
         const std::int64_t length = std::clamp<std::int64_t>(static_cast<std::int64_t>(in.tellg()), 0, 1 << 30);
         in.seekg(0);
         std::string head(4, '\0');

@@ -1,5 +1,6 @@
 // The command line's ways into play for authors: no title screen, another start, one battle.
 #include "shell/author_start.h"
+#include "platform/native_files.h"
 
 #include <filesystem>
 #include <iostream>
@@ -24,7 +25,7 @@ namespace {
 // How many formations the game has: the formation lump holds one record after another.
 int formationCount(const Game& g) {
     std::error_code ec;
-    const auto bytes = std::filesystem::file_size(resolveName(g.paths.lumpBase + ".for"), ec);
+    const auto bytes = std::filesystem::file_size(nativePath(resolveName(g.paths.lumpBase + ".for")), ec);
     return ec ? 0 : static_cast<int>(bytes / formationdef::kBytes);
 }
 

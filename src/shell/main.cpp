@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/harness.h"
+#include "platform/native_files.h"
+#include "platform/terminal.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/settings.h"
@@ -51,11 +53,6 @@ void printUsage(std::ostream& out) {
            "and tests: the input file format, frames (78 ms each), screenshots and exit statuses.\n";
 }
 
-std::string environment(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
 // The settings a run starts from: --settings FILE, else (in a window) the user's own file. What
 // cannot be used is said and left out; the player starts all the same.
 struct LoadedSettings {
@@ -67,7 +64,7 @@ LoadedSettings loadSettings(const qx::RunOptions& first) {
     LoadedSettings l;
     l.path = !first.settingsFile.empty() ? first.settingsFile
              : first.headless            ? std::string()
-                                         : qx::defaultSettingsPath(environment("XDG_CONFIG_HOME"), environment("HOME"));
+                                         : qx::userSettingsPath();
     if (l.path.empty()) return l;
     std::vector<std::string> notes;
     l.clean = qx::readSettings(l.path, l.settings, l.exists, notes);
@@ -98,7 +95,8 @@ std::string joinArguments(const std::vector<std::string>& rest) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    qx::attachTerminal();
+    std::vector<std::string> args = qx::programArguments(argc, argv);
     qx::RunOptions options;
     std::vector<std::string> rest;
     std::string error;

@@ -14,6 +14,7 @@
 #include "tools/file_browser.h"
 #include "tools/joystick_calibration.h"
 #include "world/encounters.h"
+#include "platform/native_files.h"
 #include "platform/safe_files.h"
 #include "platform/verbose.h"
 
@@ -102,11 +103,7 @@ void leaving(Step&& step) {
 // Where this game's saves are read and written; said on the terminal when that is not beside the
 // game file for lack of a writable folder.
 void findSaveFile(Paths& p) {
-    auto env = [](const char* name) {
-        const char* v = std::getenv(name);
-        return std::string(v != nullptr ? v : "");
-    };
-    const SavePlace place = chooseSavePlace(p.gameFile, p.saveDir, env("XDG_DATA_HOME"), env("HOME"));
+    const SavePlace place = chooseSavePlace(p.gameFile, p.saveDir, userDataHome(), environmentValue("HOME"));
     p.saveFile = place.file;
     p.saveFileBeside = place.beside;
     if (!place.beside.empty()) sayOnTerminal(place.note);
@@ -260,8 +257,8 @@ void finishCleanExit(Game& g) {
     // 3., 5., 7. The working directory, the script stack file and the command-line file all live in
     // the private scratch directory, which goes with them.
     std::error_code ec;
-    if (!p.workDir.empty() && fs::is_directory(p.workDir, ec)) {
-        std::ofstream(p.workDir + "/kill.me", std::ios::binary) << "deletan por favor\r\n";
+    if (!p.workDir.empty() && fs::is_directory(nativePath(p.workDir), ec)) {
+        std::ofstream(nativePath(p.workDir + "/kill.me"), std::ios::binary) << "deletan por favor\r\n";
     }
     closeSpillStack(g.script.stack);
     removeScratchDir(p);
@@ -276,8 +273,8 @@ void removeScratchDir(Paths& p) {
     releaseFileLock(p.scratchLock, false);
     if (p.tempDir.empty()) return;
     // Only ever the directory this run made.
-    fs::path dir = fs::path(p.tempDir).parent_path();
-    if (dir.filename().string().rfind("quendrix-", 0) != 0) return;
+    fs::path dir = nativePath(p.tempDir).parent_path();
+    if (utf8Path(dir.filename()).rfind("quendrix-", 0) != 0) return;
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

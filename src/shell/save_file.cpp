@@ -8,6 +8,7 @@
 #include "menus/heroes.h"
 #include "menus/menu_common.h"
 #include "platform/files.h"
+#include "platform/native_files.h"
 #include "platform/safe_files.h"
 #include "platform/verbose.h"
 
@@ -61,10 +62,11 @@ SavePlace chooseSavePlace(const std::string& gameFile, const std::string& saveDi
                           const std::string& home) {
     SavePlace place;
     const std::string beside = saveFileName(gameFile);
-    const std::size_t slash = beside.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : beside.substr(0, slash + 1);
-    const std::string leaf = slash == std::string::npos ? beside : beside.substr(slash + 1);
-    auto inDir = [&](const std::string& d) { return d.empty() || d.back() == '/' ? d + leaf : d + "/" + leaf; };
+    const std::size_t at = lastComponentStart(beside);
+    const std::string dir = at == 0 ? std::string(".") : beside.substr(0, at);
+    const std::string leaf = beside.substr(at);
+    const std::string sep(1, pathSeparator());
+    auto inDir = [&](const std::string& d) { return d.empty() || isPathSeparator(d.back()) ? d + leaf : d + sep + leaf; };
     if (!saveDir.empty()) {
         place.file = inDir(saveDir);
         place.note = "saved games go to " + place.file;
@@ -75,10 +77,10 @@ SavePlace chooseSavePlace(const std::string& gameFile, const std::string& saveDi
     // Only an absolute XDG_DATA_HOME counts; without it and without a home the file stays beside
     // the game and saving says why it fails.
     std::string data;
-    if (!xdgDataHome.empty() && xdgDataHome[0] == '/') data = xdgDataHome;
+    if (isAbsolutePath(xdgDataHome)) data = xdgDataHome;
     else if (!home.empty()) data = home + "/.local/share";
     if (data.empty()) return place;
-    place.file = inDir(data + "/quendrix/saves");
+    place.file = inDir(data + sep + "quendrix" + sep + "saves");
     place.beside = beside;
     place.note = "the game's folder cannot be written; saved games go to " + place.file;
     return place;

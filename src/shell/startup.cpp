@@ -1,9 +1,6 @@
 // Start-up: paths, the working directory, the game file, the three core lumps and the version check.
 #include "shell/startup.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -17,6 +14,7 @@
 #include "archive/graphics.h"
 #include "menus/widgets.h"
 #include "core/game.h"
+#include "platform/native_files.h"
 #include "platform/verbose.h"
 #include "world/map_load.h"
 #include "tools/error_screen.h"
@@ -32,7 +30,7 @@ constexpr std::string_view kScratchStart = "quendrix-";
 constexpr const char* kScratchLock = "player.lock";
 
 std::string withSlash(std::string dir) {
-    if (dir.empty() || dir.back() != '/') dir += '/';
+    if (dir.empty() || !isPathSeparator(dir.back())) dir += pathSeparator();
     return dir;
 }
 
@@ -48,18 +46,18 @@ std::string lowerCase(std::string s) {
 
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
-    return fs::is_regular_file(path, ec);
+    return fs::is_regular_file(nativePath(path), ec);
 }
 
 void writeTextLine(const std::string& path, const std::string& line) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(nativePath(path), std::ios::binary | std::ios::trunc);
     out << line << "\r\n";
 }
 
 // Deletes every plain file in a directory (the "*.*" of the working directory); subdirectories stay.
 void deleteFilesIn(const std::string& dir) {
     std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(nativePath(dir), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code ec2;
         if (it->is_regular_file(ec2) || it->is_symlink(ec2)) fs::remove(it->path(), ec2);
     }
@@ -69,48 +67,40 @@ void deleteFilesIn(const std::string& dir) {
 
 Environment readEnvironment() {
     Environment env;
-    if (const char* t = std::getenv("TEMP")) env.temp = t;
-    if (const char* t = std::getenv("TMPDIR")) env.tmpdir = t;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) env.executable = exe.string();
-    fs::path cwd = fs::current_path(ec);
-    if (!ec) env.currentDir = cwd.string();
+    env.temp = environmentValue("TEMP");
+    env.tmpdir = environmentValue("TMPDIR");
+    env.executable = runningProgramPath();
+    env.currentDir = currentDirectory();
     return env;
 }
 
 bool preparePaths(Paths& p, const Environment& env, std::string& error) {
-    p.currentDir = withSlash(env.currentDir.empty() ? std::string("/") : env.currentDir);
-    fs::path exe(env.executable);
-    p.programDir = withSlash(exe.has_parent_path() ? exe.parent_path().string() : p.currentDir);
-    std::string name = exe.filename().string();
+    p.currentDir = withSlash(env.currentDir.empty() ? std::string(1, pathSeparator()) : env.currentDir);
+    const std::size_t leafAt = lastComponentStart(env.executable);
+    p.programDir = leafAt > 0 ? withSlash(env.executable.substr(0, leafAt)) : p.currentDir;
+    std::string name = env.executable.substr(leafAt);
     if (auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
     p.programName = upperCase(name);
 
     // The scratch directory of a restart is the one made at the first start.
-    if (!p.tempDir.empty() && fs::is_directory(p.tempDir)) {
+    if (!p.tempDir.empty() && pathKind(p.tempDir) == FileKind::Directory) {
         p.workDir = p.tempDir + "playing.tmp";
         return true;
     }
     std::string base = !env.temp.empty() ? env.temp : !env.tmpdir.empty() ? env.tmpdir : std::string("/tmp");
     removeScratchDirsOfGonePlayers(base);
-    std::string pattern = withSlash(base) + std::string(kScratchStart) + "XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) {
-        error = "cannot create a scratch directory in " + base + ": " + std::strerror(errno);
-        return false;
-    }
-    const std::string dir = withSlash(buf.data());
+    std::string made;
+    if (!makePrivateDirectory(base, std::string(kScratchStart), made, error)) return false;
+    const std::string dir = withSlash(made);
     // The lock is taken under another name and then given its own, so that no player ever finds a
     // "player.lock" that its live player does not hold yet.
     std::error_code ec;
     if (!takeFileLock(dir + "player.new", p.scratchLock, error) ||
-        (fs::rename(dir + "player.new", dir + kScratchLock, ec), ec)) {
+        (fs::rename(nativePath(dir + "player.new"), nativePath(dir + kScratchLock), ec), ec)) {
         if (error.empty()) error = ec.message();
         error = "cannot lock the scratch directory " + dir + ": " + error;
         releaseFileLock(p.scratchLock, false);
-        fs::remove_all(dir, ec);
+        fs::remove_all(nativePath(dir), ec);
         return false;
     }
     p.scratchLock.path = dir + kScratchLock;
@@ -122,17 +112,19 @@ bool preparePaths(Paths& p, const Environment& env, std::string& error) {
 int removeScratchDirsOfGonePlayers(const std::string& base) {
     int removed = 0;
     std::error_code ec;
-    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(nativePath(base), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = utf8Path(it->path().filename());
         if (name.size() != kScratchStart.size() + 6 || name.compare(0, kScratchStart.size(), kScratchStart) != 0) continue;
         std::error_code ec2;
         if (!it->is_directory(ec2) || it->is_symlink(ec2)) continue;
-        const std::string dir = withSlash(it->path().string());
+        const std::string dir = withSlash(utf8Path(it->path()));
         // tryFileLock takes only a plain file of this user, so another user's directory stays.
         FileLock gone;
         if (!tryFileLock(dir + kScratchLock, gone)) continue;
-        fs::remove_all(dir, ec2);
+        fs::remove_all(nativePath(dir), ec2);
         releaseFileLock(gone, false);
+        // Where an open file cannot leave its folder (Windows), the folder goes once it is closed.
+        if (ec2) fs::remove_all(nativePath(dir), ec2);
         if (!ec2) ++removed;
     }
     return removed;
@@ -143,7 +135,7 @@ void writeCommandLine(const Paths& p, const std::string& commandLine) { writeTex
 std::string readCommandLine(const Paths& p) {
     // A file name may itself hold line breaks, and any name the file system allows must play: the
     // command line is everything before the line end that ends the file, not just its first line.
-    std::ifstream in(p.tempDir + "cline.___", std::ios::binary);
+    std::ifstream in(nativePath(p.tempDir + "cline.___"), std::ios::binary);
     std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) line.resize(line.size() - 2);
     else if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -152,13 +144,13 @@ std::string readCommandLine(const Paths& p) {
 
 bool prepareWorkDir(Paths& p) {
     std::error_code ec;
-    if (fs::is_directory(p.workDir, ec)) {
+    if (fs::is_directory(nativePath(p.workDir), ec)) {
         // The marker makes sure there is at least one file to delete.
-        writeTextLine(p.workDir + "/delete.me", p.workDir);
+        writeTextLine(p.workDir + pathSeparator() + "delete.me", p.workDir);
         deleteFilesIn(p.workDir);
         return true;
     }
-    return fs::create_directory(p.workDir, ec);
+    return fs::create_directory(nativePath(p.workDir), ec);
 }
 
 bool isKeyOnly(const std::string& commandLine) {
@@ -184,7 +176,7 @@ std::string findGameFile(Paths& p, std::string& why) {
     why.clear();
     const std::string& line = p.commandLine;
     if (!line.empty() && !isKeyOnly(line)) {
-        std::string c = line[0] == '/' ? line : p.currentDir + line;
+        std::string c = isAbsolutePath(line) ? line : p.currentDir + line;
         if (hasGameExtension(c) && isRegularFile(c)) {
             p.gameGiven = 1;
             return c;
@@ -233,7 +225,7 @@ bool unpackGame(Game& g, std::string& problem) {
     if (g.pf.verbose) {
         std::error_code ec;
         int lumps = 0;
-        for (auto it = std::filesystem::directory_iterator(g.paths.workDir, ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) ++lumps;
+        for (auto it = std::filesystem::directory_iterator(nativePath(g.paths.workDir), ec); !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) ++lumps;
         sayLoaded(g.pf, "unpacked " + g.paths.gameFile + ": " + std::to_string(lumps) + " lumps in " + g.paths.workDir);
     }
     g.map.tiles.assign(kMapLayerWords, 0);

@@ -1,7 +1,5 @@
 // The file browser's list: the root, the path, the subdirectories and the game files with their
 // titles, sorted the browser's way.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include "core/game.h"
 #include "tools/file_browser.h"
 #include "archive/unlump.h"
+#include "platform/native_files.h"
 #include "platform/verbose.h"
 
 namespace qx {
@@ -36,12 +35,13 @@ bool endsWith(const std::string& s, const std::string& tail) {
 // The titles are unpacked into the scratch directory: why nothing can be written there, if so.
 std::string scratchProblem(const std::string& scratchDir) {
     const std::string probe = scratchDir + kProbeFile;
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return std::strerror(errno);
-    int err = ::write(fd, "\r\n", 2) == 2 ? 0 : errno != 0 ? errno : ENOSPC;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    ::unlink(probe.c_str());
-    return err == 0 ? "" : std::strerror(err);
+    int err = 0;
+    const int fd = openDescriptor(probe, OpenFor::Writing, false, err);
+    if (fd < 0) return systemReason(err);
+    err = writeDescriptor(fd, "\r\n", 2) == 2 ? 0 : errno != 0 ? errno : ENOSPC;
+    if (!closeDescriptor(fd) && err == 0) err = errno;
+    removeFile(probe);
+    return err == 0 ? "" : systemReason(err);
 }
 
 // Hidden names (and "." and "..") are never offered.

@@ -1,4 +1,5 @@
 #include "world/map_load.h"
+#include "platform/native_files.h"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +49,7 @@ void loadLayer(Game& g, const std::string& path, std::vector<Word>& layer, const
 void loadFoeMap(Game& g, const std::string& path, const std::string& missing) {
     g.map.foeMap.clear();
     std::string real = resolveName(path);
-    std::FILE* f = fileExists(path) ? std::fopen(real.c_str(), "rb") : nullptr;
+    std::FILE* f = fileExists(path) ? openFile(real, "rb") : nullptr;
     if (f == nullptr) {
         showError(g, missing);
         return;

@@ -137,7 +137,11 @@ public:
         const auto now = std::chrono::system_clock::now();
         const std::time_t secs = std::chrono::system_clock::to_time_t(now);
         std::tm local{};
+#ifdef _WIN32
+        localtime_s(&local, &secs);
+#else
         localtime_r(&secs, &local);
+#endif
         const double fraction = static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
                                                         now.time_since_epoch()).count() % 1000000) / 1e6;
         return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
