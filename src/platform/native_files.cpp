@@ -186,9 +186,11 @@ bool closeDescriptor(int fd) {
 
 FileKind pathKind(const std::string& path) {
 #ifdef _WIN32
-    struct _stat64 st {};
-    if (::_wstat64(wide(path).c_str(), &st) != 0) return FileKind::Missing;
-    return kindOfMode(st.st_mode);
+    // (A trailing separator is no fault here, as it is to the C library's stat.)
+    const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileKind::Directory;
+    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? FileKind::Other : FileKind::Plain;
 #else
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;

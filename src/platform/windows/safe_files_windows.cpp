@@ -229,6 +229,31 @@ bool makeDirectories(const std::string& dir, std::string& error) {
     return true;
 }
 
+bool directoriesCanBeMade(const std::string& dir, std::string& error) {
+    if (dir.empty()) return true;
+    std::string parent = isAbsolutePath(dir) ? dir.substr(0, lastComponentStart(dir.substr(0, 3))) : ".";
+    std::size_t pos = dir.size() >= 2 && dir[1] == ':' ? 2 : 0;
+    while (pos != std::string::npos && pos < dir.size()) {
+        pos = dir.find_first_of("/\\", pos + 1);
+        const std::string partial = dir.substr(0, pos);
+        if (partial.empty() || isPathSeparator(partial.back())) continue;
+        const FileKind kind = pathKind(partial);
+        if (kind == FileKind::Missing) {
+            if (!directoryWritable(parent)) {
+                error = "cannot create " + partial + ": " + parent + " cannot be written";
+                return false;
+            }
+            return true;
+        }
+        if (kind != FileKind::Directory) {
+            error = partial + " is not a directory";
+            return false;
+        }
+        parent = partial;
+    }
+    return true;
+}
+
 // The lock is LockFileEx on the file's first byte; the file is shared for deleting, so that its
 // holder can remove it while it still holds it (the name then goes with the last handle).
 int lockFileHandle(const std::string& path, bool create, bool wait, std::string& error) {
