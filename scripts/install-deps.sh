@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libx11-dev libadplug-dev nlohmann-json3-dev libtomlplusplus-dev libpng-dev zlib1g-dev
+  libpugixml-dev libzstd-dev
   libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux xvfb xauth
 )
 missing=()

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct BuildContext {
     MasterPalette palette;
     // Sprite pictures already added: (set, file) -> record; palettes shared when equal.
     std::map<std::pair<int, std::string>, std::pair<int, int>> spriteFiles;  // -> (record, palette)
+    std::vector<std::string> tilesetFiles;  // the picture file of each tileset, as the manifest names it
+    // Pictures of Tiled tilesets already compared with a tileset: (full path, tileset) -> (same, why not).
+    std::map<std::pair<std::string, int>, std::pair<bool, std::string>> tiledTilesetChecks;
+    // Maps whose map file could not be read: their doors are unknown, so links to them are not checked.
+    std::set<int> unreadMapFiles;
 
     explicit BuildContext(Diagnostics& d) : diag(d) {}
 

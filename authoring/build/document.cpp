@@ -13,6 +13,11 @@ int Document::lineOf(const std::string& path) const {
     return it == lines.end() ? 0 : it->second;
 }
 
+FilePos Document::posOf(const std::string& path) const {
+    auto it = columns.find(path);
+    return {lineOf(path), it == columns.end() ? 0 : it->second};
+}
+
 namespace {
 
 std::string childPath(const std::string& parent, const std::string& key) {
@@ -53,7 +58,8 @@ void normaliseNumbers(Json& v) {
 // as a TOML document ("heroes[0].name").
 class JsonLines {
 public:
-    JsonLines(const std::string& text, std::map<std::string, int>& lines) : t_(text), lines_(lines) {}
+    JsonLines(const std::string& text, std::map<std::string, int>& lines, std::map<std::string, int>& columns)
+        : t_(text), lines_(lines), columns_(columns) {}
     void run() {
         space();
         value("");
@@ -62,12 +68,13 @@ public:
 private:
     const std::string& t_;
     std::map<std::string, int>& lines_;
-    std::size_t i_ = 0;
+    std::map<std::string, int>& columns_;
+    std::size_t i_ = 0, lineStart_ = 0;
     int line_ = 1;
 
     char peek() const { return i_ < t_.size() ? t_[i_] : '\0'; }
     void step() {
-        if (peek() == '\n') ++line_;
+        if (peek() == '\n') ++line_, lineStart_ = i_ + 1;
         ++i_;
     }
     void space() {
@@ -83,18 +90,22 @@ private:
         step();
         return Json::parse(t_.substr(start, i_ - start)).get<std::string>();
     }
-    void value(const std::string& path) {
-        lines_[path] = line_;
+    int column() const { return static_cast<int>(i_ - lineStart_) + 1; }
+    // A member of a table is placed at its key, where an editor shows the field; anything else at its value.
+    void value(const std::string& path, int line = 0, int col = 0) {
+        lines_[path] = line ? line : line_;
+        columns_[path] = line ? col : column();
         char c = peek();
         if (c == '{') {
             step();
             space();
             while (i_ < t_.size() && peek() != '}') {
+                const int keyLine = line_, keyColumn = column();
                 std::string key = stringToken();
                 space();
                 step();  // ':'
                 space();
-                value(childPath(path, key));
+                value(childPath(path, key), keyLine, keyColumn);
                 space();
                 if (peek() == ',') step(), space();
             }
@@ -119,6 +130,17 @@ private:
 };
 
 }  // namespace
+
+std::string jsonReason(const Json::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ...": the place is
+    // given by the message's own prefix.
+    std::string what = e.what();
+    if (auto bracket = what.find("] "); what.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos)
+        what.erase(0, bracket + 2);
+    if (what.rfind("parse error at line ", 0) == 0)
+        if (auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+    return what;
+}
 
 bool intIn(const Json& v, long long lo, long long hi) {
     return v.is_number_integer() && v.get<long long>() >= lo && v.get<long long>() <= hi;
@@ -145,6 +167,7 @@ bool readDocumentText(const std::string& fullPath, const std::string& shownName,
                       std::string& text) {
     doc.file = shownName;
     doc.lines.clear();
+    doc.columns.clear();
     std::string why;
     bool missing = false;
     if (authoring::readRegularFile(fullPath, authoring::kMaxTextFileBytes, text, why, &missing)) return true;
@@ -168,10 +191,13 @@ bool loadDocument(const std::string& fullPath, const std::string& shownName, Doc
         try {
             doc.root = Json::parse(text);
             normaliseNumbers(doc.root);
-            JsonLines(text, doc.lines).run();
+            JsonLines(text, doc.lines, doc.columns).run();
+        } catch (const Json::parse_error& e) {
+            diag.add(shownName, positionIn(text, e.byte > 0 ? e.byte - 1 : 0), "", "not valid JSON: " + jsonReason(e));
+            return false;
         } catch (const Json::exception& e) {
             // Besides syntax errors the parser throws for numbers beyond any range.
-            diag.add(shownName, 0, "", std::string("not valid JSON: ") + e.what());
+            diag.add(shownName, 0, "", "not valid JSON: " + jsonReason(e));
             return false;
         }
     }
@@ -205,9 +231,9 @@ const Json* FieldReader::get(const std::string& key) {
 
 void FieldReader::error(const std::string& key, const std::string& reason) {
     std::string p = key.empty() ? path_ : path(key);
-    int line = doc_.lineOf(p);
-    if (line == 0) line = doc_.lineOf(path_);
-    diag_.add(doc_.file, line, p, reason);
+    FilePos pos = doc_.posOf(p);
+    if (pos.line == 0) pos = doc_.posOf(path_);
+    diag_.add(doc_.file, pos, p, reason);
 }
 
 int FieldReader::integer(const std::string& key, int lo, int hi, int def) {

@@ -19,8 +19,10 @@ using Json = nlohmann::json;
 struct Document {
     std::string file;                 // as shown in messages (relative to the project)
     Json root;
-    std::map<std::string, int> lines;  // field path ("heroes[0].name") -> source line
+    std::map<std::string, int> lines;    // field path ("heroes[0].name") -> source line
+    std::map<std::string, int> columns;  // field path -> source column, where the format keeps it
     int lineOf(const std::string& path) const;
+    FilePos posOf(const std::string& path) const;
 };
 
 // Names the document after the file, clears its lines and reads the file's whole text; a file that
@@ -67,6 +69,9 @@ private:
     std::string path_;
     std::set<std::string> used_;
 };
+
+// The parser's reason for a JSON mistake, without its exception name and place.
+std::string jsonReason(const Json::exception& e);
 
 // True when v is an integer within lo..hi.
 bool intIn(const Json& v, long long lo, long long hi);

@@ -1,4 +1,5 @@
 #include "build/maps.h"
+#include "build/tiled.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +12,6 @@ namespace qx::build {
 namespace {
 
 constexpr std::array<const char*, 8> kWallNames = {"north", "east", "south", "west", "vehicleA", "vehicleB", "harm", "overhead"};
-constexpr int kMaxMapCells = 32000;
 
 std::vector<std::string> gridRows(const std::string& text) {
     std::vector<std::string> rows;
@@ -236,169 +236,27 @@ bool loadTextMap(const std::string& fullPath, const std::string& shownName, MapL
     return diag.messages.size() == before;
 }
 
-// Tiled: tile layers "tiles", "walls", "foes"; object layers "npcs" and "doors".
-bool readTiledMap(const std::string& fullPath, const std::string& shownName, MapLayers& map, Diagnostics& diag);
-
-bool loadTiledMap(const std::string& fullPath, const std::string& shownName, MapLayers& map, Diagnostics& diag) {
-    try {
-        return readTiledMap(fullPath, shownName, map, diag);
-    } catch (const Json::exception& e) {
-        diag.add(shownName, 0, "", std::string("not a Tiled map of the expected form: ") + e.what());
-        return false;
-    }
-}
-
-bool readTiledMap(const std::string& fullPath, const std::string& shownName, MapLayers& map, Diagnostics& diag) {
-    Document doc;
-    if (!loadDocument(fullPath, shownName, doc, diag)) return false;
-    const Json& root = doc.root;
-    std::size_t before = diag.messages.size();
-    auto fail = [&](const std::string& where, const std::string& reason) {
-        diag.add(shownName, 0, where, reason);
-        return false;
-    };
-    if (!intIn(root.value("width", Json()), 1, kMaxMapCells) || !intIn(root.value("height", Json()), 1, kMaxMapCells))
-        return fail("", "a Tiled map needs a width and height of 1 to " + std::to_string(kMaxMapCells) + " tiles");
-    map.width = root["width"].get<int>();
-    map.height = root["height"].get<int>();
-    if (map.width * map.height > kMaxMapCells)
-        return fail("", "map size " + std::to_string(map.width) + " x " + std::to_string(map.height) + " out of range (1 to " +
-                            std::to_string(kMaxMapCells) + " tiles)");
-    if (root.value("infinite", false)) return fail("infinite", "infinite Tiled maps are not supported");
-    if (!intIn(root.value("tilewidth", Json(20)), 1, 1000) || !intIn(root.value("tileheight", Json(20)), 1, 1000))
-        return fail("tilewidth", "tile width and height must be 1..1000");
-    const int tw = root.value("tilewidth", 20), th = root.value("tileheight", 20);
-    std::vector<int> firstGids;
-    if (root.contains("tilesets") && root["tilesets"].is_array())
-        for (const auto& ts : root["tilesets"])
-            if (ts.is_object() && intIn(ts.value("firstgid", Json(1)), 1, 0x1FFFFFFF)) firstGids.push_back(ts.value("firstgid", 1));
-    auto localId = [&](std::uint32_t gid) -> int {
-        gid &= 0x1FFFFFFFu;  // the flip bits
-        if (gid == 0) return -1;
-        int first = 1;
-        for (int f : firstGids)
-            if (f <= static_cast<int>(gid) && f > first) first = f;
-        return static_cast<int>(gid) - first;
-    };
-    const std::size_t cells = static_cast<std::size_t>(map.width) * map.height;
-    map.tiles.assign(cells, 0);
-    map.walls.assign(cells, 0);
-    map.foes.assign(cells, 0);
-    map.foeRefs.assign(cells, Json());
-    bool haveTiles = false;
-    if (!root.contains("layers") || !root["layers"].is_array()) return fail("layers", "missing");
-    for (std::size_t li = 0; li < root["layers"].size(); ++li) {
-        const Json& layer = root["layers"][li];
-        std::string name = layer.value("name", std::string());
-        std::string type = layer.value("type", std::string());
-        std::string where = "layers[" + std::to_string(li) + "] \"" + name + "\"";
-        if (type == "tilelayer") {
-            std::vector<std::uint8_t>* target = name == "tiles" ? &map.tiles : name == "walls" ? &map.walls
-                                                : name == "foes"                 ? &map.foes
-                                                                                 : nullptr;
-            if (!target) {
-                fail(where, "unknown tile layer (tiles, walls, foes)");
-                continue;
-            }
-            if (!layer.contains("data") || !layer["data"].is_array()) {
-                fail(where, "tile data must be a plain list (save the map with the CSV layer format)");
-                continue;
-            }
-            const Json& data = layer["data"];
-            if (data.size() != cells || layer.value("width", Json(map.width)) != Json(map.width)) {
-                fail(where, "has " + std::to_string(data.size()) + " cells, the map " + std::to_string(cells));
-                continue;
-            }
-            haveTiles = haveTiles || name == "tiles";
-            for (std::size_t i = 0; i < cells; ++i) {
-                if (!intIn(data[i], 0, 0xFFFFFFFFLL)) {
-                    fail(where, "cell " + std::to_string(i) + " is not a tile number");
-                    break;
-                }
-                int id = localId(data[i].get<std::uint32_t>());
-                if (name == "foes") id += 1;  // foe tile k marks formation set k
-                if (id < 0) id = 0;
-                if (id > 255) {
-                    fail(where, "cell " + std::to_string(i) + " value " + std::to_string(id) + " out of range 0..255");
-                    break;
-                }
-                (*target)[i] = static_cast<std::uint8_t>(id);
-            }
-        } else if (type == "objectgroup") {
-            if (name != "npcs" && name != "doors") {
-                fail(where, "unknown object layer (npcs, doors)");
-                continue;
-            }
-            const Json objects = layer.value("objects", Json::array());
-            for (std::size_t oi = 0; oi < objects.size(); ++oi) {
-                const Json& o = objects[oi];
-                std::string ow = where + " object " + std::to_string(oi);
-                std::map<std::string, Json> props;
-                const Json properties = o.value("properties", Json::array());
-                if (properties.is_array())
-                    for (const auto& p : properties)
-                        if (p.is_object() && p.contains("name") && p["name"].is_string())
-                            props[p["name"].get<std::string>()] = p.value("value", Json());
-                if (!o.is_object() || !o.value("x", Json(0)).is_number() || !o.value("y", Json(0)).is_number()) {
-                    fail(ow, "an object needs a numeric x and y");
-                    continue;
-                }
-                double ox = o.value("x", 0.0), oy = o.value("y", 0.0);
-                if (o.contains("gid")) oy -= th;  // tile objects stand on their bottom edge
-                // Compared before the conversion: a coordinate far off the map does not fit an int.
-                if (!(ox >= 0 && oy >= 0 && ox / tw < map.width && oy / th < map.height)) {
-                    fail(ow, "lies outside the map");
-                    continue;
-                }
-                int x = static_cast<int>(ox) / tw, y = static_cast<int>(oy) / th;
-                if (name == "npcs") {
-                    Placement p;
-                    p.where = ow;
-                    p.x = x, p.y = y;
-                    p.npc = props.count("npc") ? props["npc"] : o.value("name", Json(""));
-                    if (props.count("direction")) {
-                        std::string err;
-                        p.direction = directionFromJson(props["direction"], err);
-                        if (!err.empty()) fail(ow, err);
-                    }
-                    map.placements.push_back(p);
-                } else {
-                    DoorSpot d;
-                    d.where = ow;
-                    d.x = x, d.y = y;
-                    if (props.count("id") && !intIn(props["id"], 0, 99)) {
-                        fail(ow, "door id must be 0..99");
-                        continue;
-                    }
-                    d.id = props.count("id") ? props["id"].get<int>() : static_cast<int>(map.doors.size());
-                    if (props.count("toMap")) {
-                        LinkSpec l;
-                        l.where = d.where;
-                        l.toMap = props["toMap"];
-                        l.toDoor = props.count("toDoor") ? props["toDoor"] : Json(0);
-                        l.cond1 = props.count("if") ? props["if"] : Json(0);
-                        l.cond2 = props.count("if2") ? props["if2"] : Json(0);
-                        l.door = d.id >= 0 ? Json(d.id) : Json(static_cast<int>(map.doors.size()));
-                        map.links.push_back(l);
-                    }
-                    map.doors.push_back(d);
-                }
-            }
-        }
-    }
-    if (!haveTiles) fail("layers", "no tile layer named \"tiles\"");
+bool loadTiledMap(const std::string& fullPath, const std::string& shownName, bool xml, const GameTilesetTest& isGameTileset,
+                  MapLayers& map, Diagnostics& diag) {
+    const std::size_t before = diag.messages.size();
+    TiledMap tm;
+    bool read = xml ? readTmx(fullPath, shownName, tm, diag) : readTmj(fullPath, shownName, tm, diag);
+    // A map whose file or tilesets cannot be read is not looked at further: every later message would follow
+    // from the first.
+    if (!read) return false;
+    tiledToLayers(tm, isGameTileset, map, diag);
     return diag.messages.size() == before;
 }
 
 }  // namespace
 
-bool loadMapFile(const std::string& fullPath, const std::string& shownName, MapLayers& map, Diagnostics& diag) {
-    auto ends = [&](const std::string& ext) {
-        return fullPath.size() >= ext.size() && fullPath.compare(fullPath.size() - ext.size(), ext.size(), ext) == 0;
-    };
-    if (ends(".toml")) return loadTextMap(fullPath, shownName, map, diag);
-    if (ends(".json") || ends(".tmj")) return loadTiledMap(fullPath, shownName, map, diag);
-    diag.add(shownName, 0, "", "a map file is a text map (.toml) or a Tiled map (.json, .tmj)");
+bool loadMapFile(const std::string& fullPath, const std::string& shownName, const GameTilesetTest& isGameTileset,
+                 MapLayers& map, Diagnostics& diag) {
+    const std::string lower = lowerCase(fullPath);
+    if (lower.ends_with(".toml")) return loadTextMap(fullPath, shownName, map, diag);
+    if (lower.ends_with(".tmx")) return loadTiledMap(fullPath, shownName, true, isGameTileset, map, diag);
+    if (lower.ends_with(".json") || lower.ends_with(".tmj")) return loadTiledMap(fullPath, shownName, false, isGameTileset, map, diag);
+    diag.add(shownName, 0, "", "a map file is a text map (.toml) or a Tiled map (.tmx, .tmj, .json)");
     return false;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,20 +10,25 @@
 
 namespace qx::build {
 
+constexpr int kMaxMapCells = 32000;
+
 // An NPC placed on the map, a door, a door link, as found in a map file; references stay unresolved here.
 struct Placement {
     Json npc;  // definition name or number
     int x = 0, y = 0, direction = 2;
     std::string where;  // for messages
+    FilePos pos;
 };
 struct DoorSpot {
     int id = -1;  // -1: the next free number
     int x = 0, y = 0;
     std::string where;
+    FilePos pos;
 };
 struct LinkSpec {
     Json door, toMap, toDoor, cond1, cond2;
     std::string where;
+    FilePos pos;
 };
 
 struct MapLayers {
@@ -34,8 +40,19 @@ struct MapLayers {
     std::vector<LinkSpec> links;
 };
 
-// Reads a map file (".toml": text grids, ".json"/".tmj": Tiled). Mistakes go to diag; false when unusable.
-bool loadMapFile(const std::string& fullPath, const std::string& shownName, MapLayers& map, Diagnostics& diag);
+// What a Tiled map is checked against: whether a tileset of the map is the game's tileset picture for this
+// map (false with the reason when not).
+struct TiledTileset;
+using GameTilesetTest = std::function<bool(const TiledTileset&, std::string& why)>;
+
+// Reads a map file (".toml": text grids; ".tmx", ".tmj", ".json": Tiled). Mistakes go to diag; false when
+// unusable.
+bool loadMapFile(const std::string& fullPath, const std::string& shownName, const GameTilesetTest& isGameTileset,
+                 MapLayers& map, Diagnostics& diag);
+
+// The game's layers, NPCs and doors of a Tiled map that has been read (tiled.h); mistakes go to diag.
+struct TiledMap;
+bool tiledToLayers(const TiledMap& tm, const GameTilesetTest& isGameTileset, MapLayers& map, Diagnostics& diag);
 
 // Wall bit names, in bit order: north east south west vehicleA vehicleB harm overhead.
 int wallBitsFromJson(const Json& v, std::string& error);

@@ -30,6 +30,7 @@ void checkLinks(BuildContext& c) {
     for (std::size_t m = 0; m < maps.size(); ++m)
         for (const auto& l : maps[m].doorLinks.links) {
             if (l.destinationMap < 0 || l.destinationMap >= static_cast<int>(maps.size())) continue;
+            if (c.unreadMapFiles.count(l.destinationMap)) continue;  // its map file's mistake is reported
             const auto& doors = maps[static_cast<std::size_t>(l.destinationMap)].doors.doors;
             if (l.destinationDoor < 0 || l.destinationDoor >= static_cast<int>(doors.size()) ||
                 !doors[static_cast<std::size_t>(l.destinationDoor)].exists) {

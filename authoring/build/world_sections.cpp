@@ -1,6 +1,9 @@
 // The manifest's tilesets, backdrops and maps.
+#include <filesystem>
+
 #include "build/maps.h"
 #include "build/sections.h"
+#include "build/tiled.h"
 
 namespace qx::build {
 
@@ -36,6 +39,55 @@ bool picture(BuildContext& c, FieldReader& r, Picture& out) {
     return true;
 }
 
+bool samePicture(const Image& img, const Picture& tiles, const MasterPalette& pal) {
+    if (img.width != Picture::kWidth || img.height < Picture::kHeight) return false;
+    Image top = img;
+    top.height = Picture::kHeight;
+    top.rgba.resize(static_cast<std::size_t>(Picture::kBytes) * 4);
+    Picture p;
+    std::string unused;
+    if (!pictureFromImage(top, pal, p, unused)) return false;
+    // Two entries of the same colour show the same: compare what is shown.
+    for (std::size_t i = 0; i < p.pixels.size(); ++i)
+        if (pal.colours[p.pixels[i]] != pal.colours[tiles.pixels[i]]) return false;
+    return true;
+}
+
+// A Tiled tileset is the map's tileset when it cuts 20 x 20 tiles from the same picture file, or from a
+// picture whose top 320 x 200 pixels show the same (the maps the unbuilder writes carry the animated tiles
+// below those).
+GameTilesetTest gameTilesetTest(BuildContext& c, int tileset) {
+    return [&c, tileset](const TiledTileset& t, std::string& why) {
+        const std::size_t ti = static_cast<std::size_t>(tileset);
+        const std::string file = ti < c.tilesetFiles.size() ? c.tilesetFiles[ti] : "";
+        if (t.tileWidth != 20 || t.tileHeight != 20 || t.margin != 0 || t.spacing != 0) {
+            why = "which cuts " + std::to_string(t.tileWidth) + " x " + std::to_string(t.tileHeight) + " tiles" +
+                  (t.margin || t.spacing ? " with a margin or spacing" : "") + "; the game's are 20 x 20 without either";
+            return false;
+        }
+        if (file.empty()) return ti >= c.game.tilesets.size();  // the builder's own tileset: any picture will do
+        if (t.image.empty()) {
+            why = "a tileset of separate pictures, not the map's tileset picture " + file;
+            return false;
+        }
+        std::error_code e1, e2;
+        namespace fs = std::filesystem;
+        if (fs::weakly_canonical(t.image, e1) == fs::weakly_canonical(c.fullPath(file), e2) && !e1 && !e2) return true;
+        auto key = std::make_pair(t.image, tileset);
+        auto it = c.tiledTilesetChecks.find(key);
+        if (it == c.tiledTilesetChecks.end()) {
+            Image img;
+            std::string err;
+            bool same = readPng(t.image, img, err) && samePicture(img, c.game.tilesets[ti], c.palette);
+            std::string reason = !err.empty() ? "whose picture " + t.imageShown + " cannot be read (" + err + ")"
+                                              : "whose picture " + t.imageShown + " is not the map's tileset picture " + file;
+            it = c.tiledTilesetChecks.emplace(key, std::make_pair(same, reason)).first;
+        }
+        why = it->second.second;
+        return it->second.first;
+    };
+}
+
 }  // namespace
 
 void readPictures(BuildContext& c, FieldReader& top) {
@@ -44,6 +96,7 @@ void readPictures(BuildContext& c, FieldReader& top) {
         Picture p;
         picture(c, r, p);
         c.game.tilesets.push_back(p);
+        c.tilesetFiles.push_back(r.has("file") && r.get("file")->is_string() ? r.get("file")->get<std::string>() : "");
         authoring::TileAnimation anim{};
         forEachIn(c, r, "animations", 2, [&](FieldReader& a, int k) { anim.patterns[static_cast<std::size_t>(k)] = readPattern(c, a); });
         c.game.tileAnimations.push_back(anim);
@@ -135,16 +188,23 @@ void addMapFile(BuildContext& c, const std::string& file, const MapLayers& layer
         }
         m.foes.cells[i] = static_cast<std::uint8_t>(resolved[key]);
     }
+    // Objects of a Tiled map are named in messages by their place in the map file.
+    auto at = [&](const std::string& where, FilePos pos) {
+        mapDoc.lines[where] = pos.line;
+        mapDoc.columns[where] = pos.column;
+    };
     for (const auto& p : layers.placements) {
+        at(p.where, p.pos);
         FieldReader pr(mapDoc, c.diag, Json::object(), p.where);
         int d = c.refValue(pr, "npc", p.npc, RefKind::npc, -1);
         if (d >= 0) m.npcs.npcs.push_back({p.x, p.y, d + 1, p.direction, 0});
     }
     for (const auto& d : layers.doors) {
-        if (d.id < 0 || d.id >= 100) c.diag.add(file, 0, d.where, "door " + std::to_string(d.id) + " out of range 0..99");
+        if (d.id < 0 || d.id >= 100) c.diag.add(file, d.pos, d.where, "door " + std::to_string(d.id) + " out of range 0..99");
         else setDoor(m, d.id, d.x, d.y);
     }
     for (const auto& l : layers.links) {
+        at(l.where, l.pos);
         FieldReader lr(mapDoc, c.diag, Json::object(), l.where);
         authoring::DoorLink link;
         link.sourceDoor = intIn(l.door, 0, 99) ? l.door.get<int>() : 0;
@@ -158,7 +218,7 @@ void addMapFile(BuildContext& c, const std::string& file, const MapLayers& layer
 }
 
 // Placements, doors and links given in the manifest's map table.
-void readMapObjects(BuildContext& c, FieldReader& r, const MapLayers& layers, authoring::GameMap& m) {
+void readMapObjects(BuildContext& c, FieldReader& r, const MapLayers& layers, authoring::GameMap& m, bool doorsKnown) {
     const int maxX = layers.width > 0 ? layers.width - 1 : 32767, maxY = layers.height > 0 ? layers.height - 1 : 32767;
     forEachIn(c, r, "placements", 300, [&](FieldReader& p, int) {
         authoring::NpcPlacement pl;
@@ -192,8 +252,8 @@ void readMapObjects(BuildContext& c, FieldReader& r, const MapLayers& layers, au
         m.doorLinks.links.push_back(link);
     });
     for (const auto& link : m.doorLinks.links)
-        if (link.sourceDoor < 0 || link.sourceDoor >= static_cast<int>(m.doors.doors.size()) ||
-            !m.doors.doors[static_cast<std::size_t>(link.sourceDoor)].exists)
+        if (doorsKnown && (link.sourceDoor < 0 || link.sourceDoor >= static_cast<int>(m.doors.doors.size()) ||
+                           !m.doors.doors[static_cast<std::size_t>(link.sourceDoor)].exists))
             r.error("links", "a link leaves from door " + std::to_string(link.sourceDoor) + ", which this map does not have");
 }
 
@@ -210,8 +270,11 @@ void readMaps(BuildContext& c, FieldReader& top) {
         MapLayers layers;
         auto file = r.optText("file");
         if (!file) r.error("file", "missing (the map file: a text map .toml or a Tiled map .json)");
-        else if (loadMapFile(c.fullPath(*file), *file, layers, c.diag)) addMapFile(c, *file, layers, m);
-        readMapObjects(c, r, layers, m);
+        else if (loadMapFile(c.fullPath(*file), *file, gameTilesetTest(c, m.header.tileset), layers, c.diag))
+            addMapFile(c, *file, layers, m);
+        else
+            c.unreadMapFiles.insert(static_cast<int>(c.game.maps.size()));
+        readMapObjects(c, r, layers, m, !c.unreadMapFiles.count(static_cast<int>(c.game.maps.size())));
         c.npcNames = nullptr;
         c.game.maps.push_back(m);
     });

@@ -46,7 +46,8 @@ foes = """
 
 constexpr const char* kTiledMap = R"({
   "width": 3, "height": 2, "tilewidth": 20, "tileheight": 20, "orientation": "orthogonal", "infinite": false,
-  "tilesets": [{"firstgid": 1, "name": "tiles"}, {"firstgid": 1001, "name": "walls"}, {"firstgid": 2001, "name": "foes"}],
+  "tilesets": [{"firstgid": 1, "name": "tiles", "image": "../pictures/tiles.png", "tilewidth": 20, "tileheight": 20},
+               {"firstgid": 1001, "name": "walls"}, {"firstgid": 2001, "name": "foes"}],
   "layers": [
     {"type": "tilelayer", "name": "tiles", "width": 3, "height": 2, "data": [1, 6, 1, 161, 1, 1]},
     {"type": "tilelayer", "name": "walls", "width": 3, "height": 2, "data": [0, 1144, 0, 1144, 0, 0]},
@@ -128,8 +129,9 @@ TEST_F(BuildMaps, TiledMistakesAreReported) {
         std::string from, to, expected;
     };
     const std::vector<Case> cases = {
-        {"\"name\": \"walls\", \"width\"", "\"name\": \"clouds\", \"width\"", "unknown tile layer (tiles, walls, foes)"},
-        {"[1, 6, 1, 161, 1, 1]", "[1, 6, 1]", "has 3 cells, the map 6"},
+        {"\"name\": \"walls\", \"width\"", "\"name\": \"clouds\", \"width\"",
+         "tile layer \"clouds\": is none of the game's layers tiles, walls and foes"},
+        {"[1, 6, 1, 161, 1, 1]", "[1, 6, 1]", "maps/tiled.json:6:69: layers[0].data: has 3 cells, the layer 6"},
         {"\"x\": 40, \"y\": 20", "\"x\": 400, \"y\": 20", "lies outside the map"},
         {"\"x\": 40, \"y\": 20", "\"x\": 1e300, \"y\": 20", "lies outside the map"},
         {"\"x\": 40, \"y\": 20", "\"x\": 40, \"y\": -1e300", "lies outside the map"},
@@ -139,9 +141,9 @@ TEST_F(BuildMaps, TiledMistakesAreReported) {
          "door id must be 0..99"},
         {"\"type\": \"int\", \"value\": 0}", "\"type\": \"int\", \"value\": -3}", "toDoor: must be a door number 0..99"},
         {"\"width\": 3, \"height\": 2, \"tilewidth\"", "\"width\": 30000000000, \"height\": 2, \"tilewidth\"",
-         "needs a width and height of 1 to 32000 tiles"},
-        {"\"x\": 40", "\"x\": \"forty\"", "an object needs a numeric x and y"},
-        {"\"name\": \"tiles\", \"width\": 3", "\"name\": 7, \"width\": 3", "not a Tiled map of the expected form"},
+         "maps/tiled.json:2:3: width: map size 30000000000 x 2 out of range"},
+        {"\"x\": 40", "\"x\": \"forty\"", "maps/tiled.json:12:8: layers[4].objects[0].x: must be a number"},
+        {"\"name\": \"tiles\", \"width\": 3", "\"name\": 7, \"width\": 3", "maps/tiled.json:6:27: layers[0].name: must be a text"},
     };
     std::string base = manifest;
     for (const auto& c : cases) {

@@ -78,8 +78,8 @@ TEST_F(BuildProject, JsonMistakesNameTheirLine) {
                        "  \"maps\": [{\"file\": \"maps/town.toml\",\n             \"edgeMode\": \"fold\"}]\n}\n");
     messages.clear();
     EXPECT_FALSE(buildProject(dir.string(), out.string(), messages));
-    EXPECT_NE(allMessages().find("game.json:4: general.startMapp: unknown field"), std::string::npos) << allMessages();
-    EXPECT_NE(allMessages().find("game.json:7: maps[0].edgeMode: unknown value \"fold\""), std::string::npos) << allMessages();
+    EXPECT_NE(allMessages().find("game.json:4:5: general.startMapp: unknown field"), std::string::npos) << allMessages();
+    EXPECT_NE(allMessages().find("game.json:7:14: maps[0].edgeMode: unknown value \"fold\""), std::string::npos) << allMessages();
 }
 
 TEST_F(BuildProject, JsonNumberBeyondAnyRangeIsAMistake) {
