@@ -93,17 +93,12 @@ struct Interpreter {
             if (l.kind == TiledLayer::Kind::tiles) ++visibleTileLayers;
             Role r = namedRole(l);
             if (r != noRole) candidates[r].push_back(&l);
+            else if (l.kind == TiledLayer::Kind::tiles && defaultTileLayerName(l.name)) candidates[tilesRole].push_back(&l);
             else if (l.kind == TiledLayer::Kind::tiles && !l.broken) unnamedTiles.push_back(&l);
         }
-        if (candidates[tilesRole].empty()) {
-            if (visibleTileLayers == 1 && unnamedTiles.size() == 1) {
-                candidates[tilesRole].push_back(unnamedTiles[0]);
-                unnamedTiles.clear();
-            } else {
-                for (auto it = unnamedTiles.begin(); it != unnamedTiles.end();)
-                    if (defaultTileLayerName((*it)->name)) candidates[tilesRole].push_back(*it), it = unnamedTiles.erase(it);
-                    else ++it;
-            }
+        if (candidates[tilesRole].empty() && visibleTileLayers == 1 && unnamedTiles.size() == 1) {
+            candidates[tilesRole].push_back(unnamedTiles[0]);
+            unnamedTiles.clear();
         }
         for (const TiledLayer* l : unnamedTiles)
             fail(l->pos, layerWhere(*l),

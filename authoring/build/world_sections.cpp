@@ -188,15 +188,18 @@ void addMapFile(BuildContext& c, const std::string& file, const MapLayers& layer
         }
         m.foes.cells[i] = static_cast<std::uint8_t>(resolved[key]);
     }
-    // Objects of a Tiled map are named in messages by their place in the map file.
-    auto at = [&](const std::string& where, FilePos pos) {
-        mapDoc.lines[where] = pos.line;
-        mapDoc.columns[where] = pos.column;
+    // Objects of a Tiled map are named in messages by their place in the map file, and a value by its
+    // property.
+    static const Json kNoFields = Json::object();
+    auto property = [&](const std::string& where, FilePos pos, const std::string& name) {
+        const std::string path = where + ", property " + name;
+        mapDoc.lines[path] = pos.line;
+        mapDoc.columns[path] = pos.column;
+        return FieldReader(mapDoc, c.diag, kNoFields, path);
     };
     for (const auto& p : layers.placements) {
-        at(p.where, p.pos);
-        FieldReader pr(mapDoc, c.diag, Json::object(), p.where);
-        int d = c.refValue(pr, "npc", p.npc, RefKind::npc, -1);
+        FieldReader pr = property(p.where, p.pos, "npc");
+        int d = c.refValue(pr, "", p.npc, RefKind::npc, -1);
         if (d >= 0) m.npcs.npcs.push_back({p.x, p.y, d + 1, p.direction, 0});
     }
     for (const auto& d : layers.doors) {
@@ -204,15 +207,15 @@ void addMapFile(BuildContext& c, const std::string& file, const MapLayers& layer
         else setDoor(m, d.id, d.x, d.y);
     }
     for (const auto& l : layers.links) {
-        at(l.where, l.pos);
-        FieldReader lr(mapDoc, c.diag, Json::object(), l.where);
         authoring::DoorLink link;
         link.sourceDoor = intIn(l.door, 0, 99) ? l.door.get<int>() : 0;
-        link.destinationMap = c.refValue(lr, "toMap", l.toMap, RefKind::map, 0);
-        if (!intIn(l.toDoor, 0, 99)) lr.error("toDoor", "must be a door number 0..99");
+        FieldReader toMap = property(l.where, l.pos, "toMap"), toDoor = property(l.where, l.pos, "toDoor"),
+                    if1 = property(l.where, l.pos, "if"), if2 = property(l.where, l.pos, "if2");
+        link.destinationMap = c.refValue(toMap, "", l.toMap, RefKind::map, 0);
+        if (!intIn(l.toDoor, 0, 99)) toDoor.error("", "must be a door number 0..99");
         link.destinationDoor = intIn(l.toDoor, 0, 99) ? l.toDoor.get<int>() : 0;
-        link.tagCondition1 = c.conditionValue(lr, "if", l.cond1, 0);
-        link.tagCondition2 = c.conditionValue(lr, "if2", l.cond2, 0);
+        link.tagCondition1 = c.conditionValue(if1, "", l.cond1, 0);
+        link.tagCondition2 = c.conditionValue(if2, "", l.cond2, 0);
         m.doorLinks.links.push_back(link);
     }
 }

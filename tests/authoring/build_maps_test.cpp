@@ -139,7 +139,7 @@ TEST_F(BuildMaps, TiledMistakesAreReported) {
         // numbers that must never become indices
         {"{\"x\": 40, \"y\": 20, \"properties\": [", "{\"x\": 40, \"y\": 20, \"properties\": [{\"name\": \"id\", \"value\": -5}, ",
          "door id must be 0..99"},
-        {"\"type\": \"int\", \"value\": 0}", "\"type\": \"int\", \"value\": -3}", "toDoor: must be a door number 0..99"},
+        {"\"type\": \"int\", \"value\": 0}", "\"type\": \"int\", \"value\": -3}", "property toDoor: must be a door number 0..99"},
         {"\"width\": 3, \"height\": 2, \"tilewidth\"", "\"width\": 30000000000, \"height\": 2, \"tilewidth\"",
          "maps/tiled.json:2:3: width: map size 30000000000 x 2 out of range"},
         {"\"x\": 40", "\"x\": \"forty\"", "maps/tiled.json:12:8: layers[4].objects[0].x: must be a number"},
