@@ -6,6 +6,8 @@
 // 3. The music reaches WebAudio.
 // 4. A quick save (F2) made in the page is still there after a reload; the saved games download and
 //    upload.
+// 5. A game file whose name holds "%" plays, named in the address or chosen; a failure of the page's
+//    own code is shown on the page.
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -21,7 +23,12 @@ let failures = 0;
 // The built page, served from WEB_BUILD: plain names only.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.rpg': 'application/octet-stream' };
 const server = createServer((req, res) => {
-  const name = new URL(req.url, 'http://x').pathname.slice(1) || 'index.html';
+  const path = new URL(req.url, 'http://x').pathname.slice(1);
+  let name = path;
+  try { name = decodeURIComponent(path); } catch { /* a stray "%" stands for itself */ }
+  name = name || 'index.html';
+  // A name with "%" in it, as a file on a server may have.
+  if (name === '100%.rpg') { res.writeHead(200).end(readFileSync(join(webDir, 'demo.rpg'))); return; }
   if (name === 'junk.rpg') { res.writeHead(200).end(Buffer.from('not a game file at all')); return; }
   // A lumped file of one stray lump (name, NUL, size high word first, data): no palette, font or data.
   if (name === 'stray.rpg') { res.writeHead(200).end(Buffer.from([...Buffer.from('X.TXT'), 0, 0, 0, 1, 0, 65])); return; }
@@ -131,6 +138,32 @@ await check('a game file dropped on the page plays', async () => {
   });
   await waitUntil('the title', async () => !(await canvasPicture()).equals(blank));
   assert.equal(await page.title(), 'My_Demo - QUENDRIX');
+});
+
+await check('a game file named with "%" in the address plays', async () => {
+  await page.goto(base + 'index.html?game=100%25.rpg');
+  await waitUntil('the title', async () => !(await canvasPicture()).equals(blank));
+  assert.equal(await page.title(), '100_ - QUENDRIX');
+  assert.ok(!(await page.isVisible('#message')), await page.textContent('#message'));
+});
+
+await check('a game file named with "%" chosen in the file picker plays', async () => {
+  await page.goto(base + 'index.html');
+  await waitUntil('the invitation', () => page.evaluate(() => !document.getElementById('message').hidden));
+  await page.setInputFiles('#openfile', { name: '100%.rpg', mimeType: 'application/octet-stream',
+                                          buffer: readFileSync(join(webDir, 'demo.rpg')) });
+  await waitUntil('the title', async () => !(await canvasPicture()).equals(blank));
+  assert.equal(await page.title(), '100_ - QUENDRIX');
+});
+
+await check("a failure of the page's own code is shown on the page", async () => {
+  await page.goto(base + 'index.html');
+  await waitUntil('the invitation', () => page.evaluate(() => !document.getElementById('message').hidden));
+  await page.addScriptTag({ content: 'setTimeout(() => { throw new Error("the page broke"); });' });
+  await waitUntil('the message', async () => /the page broke/.test(await page.textContent('#message')), 5000);
+  await page.evaluate(() => { Promise.reject(new Error('a promise broke')); });
+  await waitUntil('the message', async () => /a promise broke/.test(await page.textContent('#message')), 5000);
+  assert.equal(await page.getAttribute('#message', 'class'), 'error');
 });
 
 await check('Enter on the title shows the first map, as the native player shows it', async () => {
