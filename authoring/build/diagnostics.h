@@ -24,6 +24,8 @@ inline FilePos positionIn(const std::string& text, std::size_t offset) {
 
 struct Diagnostics {
     std::vector<std::string> messages;
+    // What builds but is left out on the way ("file: warning: what"); not a mistake.
+    std::vector<std::string> warnings;
 
     // "file:line:column: where: reason" (an unknown line or column is left out, an empty where too).
     void add(const std::string& file, FilePos pos, const std::string& where, const std::string& reason) {

@@ -85,7 +85,7 @@ void readSections(BuildContext& c, FieldReader& top) {
 }  // namespace
 
 bool loadProject(const std::string& projectDir, authoring::GameFile& game, std::vector<std::string>& messages,
-                 const std::string& defaultArchinym) {
+                 const std::string& defaultArchinym, std::vector<std::string>* warnings) {
     Diagnostics diag;
     BuildContext c(diag);
     c.projectDir = projectDir;
@@ -143,12 +143,14 @@ bool loadProject(const std::string& projectDir, authoring::GameFile& game, std::
     }
     game = std::move(c.game);
     messages.insert(messages.end(), diag.messages.begin(), diag.messages.end());
+    if (warnings) warnings->insert(warnings->end(), diag.warnings.begin(), diag.warnings.end());
     return diag.ok();
 }
 
-bool buildProject(const std::string& projectDir, const std::string& outputPath, std::vector<std::string>& messages) {
+bool buildProject(const std::string& projectDir, const std::string& outputPath, std::vector<std::string>& messages,
+                  std::vector<std::string>* warnings) {
     authoring::GameFile game;
-    if (!loadProject(projectDir, game, messages, archinymFrom(outputPath))) return false;
+    if (!loadProject(projectDir, game, messages, archinymFrom(outputPath), warnings)) return false;
     authoring::Errors errors;
     authoring::Archive archive = game.build(errors);
     if (!errors.ok()) {

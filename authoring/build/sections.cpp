@@ -186,20 +186,21 @@ void readSongs(BuildContext& c, FieldReader& top) {
             return;
         }
         std::vector<std::uint8_t> bytes;
-        std::vector<std::string> errors;
+        std::vector<std::string> errors, warnings;
         bool midi = file->size() > 4 && (file->compare(file->size() - 4, 4, ".mid") == 0 ||
                                          (file->size() > 5 && file->compare(file->size() - 5, 5, ".midi") == 0));
         // A compiled song (.bin, as the game file stores it) goes in as it is.
         bool compiled = file->size() > 4 && file->compare(file->size() - 4, 4, ".bin") == 0;
         if (compiled) bytes.assign(data.begin(), data.end());
         bool ok = compiled ? true
-                  : midi   ? importMidi(std::vector<std::uint8_t>(data.begin(), data.end()), *file, bytes, errors)
+                  : midi   ? importMidi(std::vector<std::uint8_t>(data.begin(), data.end()), *file, bytes, errors, &warnings)
                        : compileSongText(data, *file, bytes, errors);
         if (!ok) {
             for (const auto& e : errors) r.error("file", e);
             if (errors.empty()) r.error("file", *file + ": the song does not compile");
             return;
         }
+        c.diag.warnings.insert(c.diag.warnings.end(), warnings.begin(), warnings.end());
         c.game.songs[n] = bytes;
     });
 }

@@ -1,7 +1,9 @@
 // Standard MIDI File import (formats 0 and 1): the notes of all tracks in time order, each MIDI
 // instrument family played with one of our patches, up to nine notes at once on the nine channels.
-// The percussion channel (MIDI channel 10) is left out. The song loops: at a marker "loopEnd"
-// or the end of the music, back to a marker "loop" (or "loopStart") or else to the start.
+// Velocity, channel volume and expression set each note's level, and the whole song is scaled so
+// that its loudest moment stays below full scale. The percussion channel (MIDI channel 10) is left
+// out. The song loops: at a marker "loopEnd" or the end of the music, back to a marker "loop" (or
+// "loopStart") or else to the start.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -20,16 +22,34 @@ constexpr int kVoices = 9;
 constexpr int kPercussion = 9;  // MIDI channel 10, counted from 0
 constexpr long kMaxTicks = 128L * static_cast<long>(kMaxSongBytes);  // no song can wait longer
 
+// Levels are kept in steps of 1.5 dB (two steps of the chip's attenuation): finer differences are
+// not heard, and each change of level on a channel costs an instrument event.
+constexpr double kLevelStep = 1.5;
+constexpr int kQuietestStep = 31;  // -46.5 dB, about the chip's quietest
+// The loudest moment of a song is kept at this level, as the hand-written songs are.
+constexpr double kTargetPeakDb = -3.0;
+
+// The most one operator of the chip gives at no attenuation, as a fraction of full scale (about
+// -12 dBFS; a note struck again while the last one still sounds reaches it).
+constexpr double kOperatorPeak = 0.25;
+
 // Events of one MIDI tick are taken in this order: the loop point first, so that all of its
-// instant is played again; note offs before the loop's end, and that before note ons.
-enum class Kind { Loop = 0, Tempo = 1, NoteOff = 2, Program = 3, LoopEnd = 4, NoteOn = 5, End = 6 };
+// instant is played again; note offs before the loop's end, and that before note ons, which
+// take the controllers and programs of their instant.
+enum class Kind { Loop = 0, Tempo = 1, NoteOff = 2, Program = 3, Controller = 4, LoopEnd = 5, NoteOn = 6, End = 7 };
 
 struct MidiEvent {
     std::uint64_t tick;
     Kind kind;
     std::size_t seq;
     int channel = 0;
-    int a = 0;  // key, program, or the tempo in microseconds per quarter
+    int a = 0;  // key, program, controller number, or the tempo in microseconds per quarter
+    int b = 0;  // velocity, or controller value
+};
+
+// What the file holds that the song cannot play.
+struct Dropped {
+    long bends = 0;  // pitch bends away from the centre
 };
 
 struct Reader {
@@ -70,7 +90,7 @@ struct Reader {
     }
 };
 
-bool readTrack(Reader& r, std::vector<MidiEvent>& events) {
+bool readTrack(Reader& r, std::vector<MidiEvent>& events, Dropped& dropped) {
     std::uint64_t tick = 0;
     int running = 0;
     while (r.pos < r.end) {
@@ -120,11 +140,15 @@ bool readTrack(Reader& r, std::vector<MidiEvent>& events) {
         int b = (type == 0xC0 || type == 0xD0) ? 0 : r.u8();
         if (!r.ok) return false;
         if (type == 0x90 && b > 0)
-            events.push_back({tick, Kind::NoteOn, events.size(), ch, a & 0x7F});
+            events.push_back({tick, Kind::NoteOn, events.size(), ch, a & 0x7F, b & 0x7F});
         else if (type == 0x80 || type == 0x90)
             events.push_back({tick, Kind::NoteOff, events.size(), ch, a & 0x7F});
         else if (type == 0xC0)
             events.push_back({tick, Kind::Program, events.size(), ch, a & 0x7F});
+        else if (type == 0xB0 && ((a & 0x7F) == 7 || (a & 0x7F) == 11 || (a & 0x7F) == 121))
+            events.push_back({tick, Kind::Controller, events.size(), ch, a & 0x7F, b & 0x7F});
+        else if (type == 0xE0 && ((b & 0x7F) << 7 | (a & 0x7F)) != 0x2000)
+            ++dropped.bends;
     }
     events.push_back({tick, Kind::End, events.size()});
     return r.ok;
@@ -135,12 +159,23 @@ struct Voice {
     int midiChannel = -1;
     int key = -1;
     int patch = -1;  // family of the loaded instrument, -1 none
+    int level = 0;   // steps of kLevelStep below the patch's own level
     long since = 0;
 };
 
+// The loaded instrument of a voice: its family and level.
+struct Loaded {
+    int patch = -1, level = 0;
+    bool operator==(const Loaded&) const = default;
+};
+
+// A MIDI value of 0..127 as a level in dB, as synthesizers follow velocity and volume (40 log).
+double midiValueDb(int v) { return v <= 0 ? -1000.0 : 40.0 * std::log10(v / 127.0); }
+
 class Importer {
 public:
-    explicit Importer(const std::string& name, std::vector<std::string>& errors) : name_(name), errors_(errors) {}
+    Importer(const std::string& name, std::vector<std::string>& errors, std::vector<std::string>* warnings)
+        : name_(name), errors_(errors), warnings_(warnings) {}
 
     bool run(const std::vector<std::uint8_t>& midi, std::vector<std::uint8_t>& out) {
         std::vector<MidiEvent> events;
@@ -150,13 +185,40 @@ public:
             if (x.tick != y.tick) return x.tick < y.tick;
             return static_cast<int>(x.kind) < static_cast<int>(y.kind);
         });
+        // Once to find the loudest moment at the notes' own levels, then again with the whole song
+        // moved to the level that puts that moment at kTargetPeakDb.
+        if (!play(events, division, 0)) return false;
+        // Louder only as far as the loudest note can go, so that the notes keep their levels to each other.
+        int shift = pass_.loudest > 0 ? static_cast<int>(std::ceil((20.0 * std::log10(pass_.loudest) - kTargetPeakDb) / kLevelStep)) : 0;
+        shift = std::max(shift, -pass_.loudestNote);
+        pass_ = Pass{};
+        if (!play(events, division, shift)) return false;
+        out = pass_.writer.bytes;
+        if (warnings_) {
+            if (pass_.drums > 0)
+                warnings_->push_back(name_ + ": warning: " + std::to_string(pass_.drums) + " drum note" + (pass_.drums == 1 ? "" : "s") +
+                                     " of the percussion channel (MIDI channel 10) left out");
+            if (dropped_.bends > 0)
+                warnings_->push_back(name_ + ": warning: " + std::to_string(dropped_.bends) + " pitch bend" +
+                                     (dropped_.bends == 1 ? "" : "s") + " left out (the notes keep their pitch)");
+        }
+        return true;
+    }
 
+private:
+    // Writes the song with every note `shift` level steps quieter than its own level (louder when
+    // negative, up to the patch's full level).
+    bool play(const std::vector<MidiEvent>& events, int division, int shift) {
         double seconds = 0;
         double tempo = 500000;  // microseconds per quarter note
         std::uint64_t lastTick = 0;
         long endTick = 0;
         int notes = 0;
         std::array<int, 16> program{};
+        std::array<int, 16> volume, expression;
+        volume.fill(100);
+        expression.fill(127);
+        double tooLongAt = -1;  // the time in seconds at which the song outgrows the song file
         for (const MidiEvent& e : events) {
             double delta = static_cast<double>(e.tick - lastTick);
             if (division > 0) {
@@ -168,28 +230,48 @@ public:
             }
             lastTick = e.tick;
             double t = seconds * kTicksPerSecond;
-            if (t > static_cast<double>(kMaxTicks)) return fail("the music lasts too long for a song file");
+            if (t > static_cast<double>(kMaxTicks))
+                return fail("the music lasts too long for a song file; a marker \"loopEnd\" before " +
+                            clockText(kMaxTicks / kTicksPerSecond) + " ends the song there");
+            if (tooLongAt < 0 && pass_.writer.bytes.size() > kMaxSongBytes) tooLongAt = seconds;
             long tick = std::lround(t);
+            const auto ch = static_cast<std::size_t>(e.channel);
             switch (e.kind) {
             case Kind::Tempo: tempo = e.a; break;
-            case Kind::Program: program[static_cast<std::size_t>(e.channel)] = e.a; break;
+            case Kind::Program: program[ch] = e.a; break;
+            case Kind::Controller:
+                if (e.a == 7) volume[ch] = e.b;
+                else if (e.a == 11) expression[ch] = e.b;
+                else expression[ch] = 127;  // reset all controllers: expression back to full
+                break;
             case Kind::Loop:
-                if (loopLabel_ == 0) {
-                    writer_.waitUntil(tick);
-                    writer_.label(1);
-                    loopLabel_ = 1;
-                    loopTick_ = tick;
-                    for (int v = 0; v < kVoices; ++v) patchAtLoop_[static_cast<std::size_t>(v)] = voices_[static_cast<std::size_t>(v)].patch;
+                if (pass_.loopLabel == 0) {
+                    pass_.writer.waitUntil(tick);
+                    pass_.writer.label(1);
+                    pass_.loopLabel = 1;
+                    pass_.loopTick = tick;
+                    for (int v = 0; v < kVoices; ++v) {
+                        const Voice& voice = pass_.voices[static_cast<std::size_t>(v)];
+                        pass_.loadedAtLoop[static_cast<std::size_t>(v)] = {voice.patch, voice.level};
+                    }
                 }
                 break;
             case Kind::NoteOff:
                 if (e.channel != kPercussion) release(tick, e.channel, e.a);
                 break;
-            case Kind::NoteOn:
-                if (e.channel == kPercussion) break;
-                strike(tick, e.channel, e.a, program[static_cast<std::size_t>(e.channel)] / 8);
+            case Kind::NoteOn: {
+                if (e.channel == kPercussion) {
+                    ++pass_.drums;
+                    break;
+                }
+                const double db = midiValueDb(e.b) + midiValueDb(volume[ch]) + midiValueDb(expression[ch]);
+                if (db < -kQuietestStep * kLevelStep - 20) break;  // a silent note (velocity or volume 0)
+                const int own = static_cast<int>(std::lround(-db / kLevelStep));
+                pass_.loudestNote = std::min(pass_.loudestNote, own);
+                strike(tick, e.channel, e.a, program[ch] / 8, std::clamp(own + shift, 0, kQuietestStep));
                 ++notes;
                 break;
+            }
             case Kind::LoopEnd: break;
             case Kind::End: break;
             }
@@ -198,27 +280,54 @@ public:
         }
         if (notes == 0) return fail("no notes to play (the percussion channel is left out)");
 
-        writer_.waitUntil(endTick);
+        pass_.writer.waitUntil(endTick);
         for (int v = kVoices - 1; v >= 0; --v) {
-            Voice& voice = voices_[static_cast<std::size_t>(v)];
-            if (voice.on) writer_.noteOff(v);
+            Voice& voice = pass_.voices[static_cast<std::size_t>(v)];
+            if (voice.on) pass_.writer.noteOff(v);
             voice.on = false;
             // the events after the loop point expect the instruments they had there
-            int want = patchAtLoop_[static_cast<std::size_t>(v)];
-            if (want >= 0 && want != voice.patch) writer_.instrument(v, midiFamilyPatch(want * 8));
+            const Loaded want = pass_.loadedAtLoop[static_cast<std::size_t>(v)];
+            if (want.patch >= 0 && !(want == Loaded{voice.patch, voice.level})) load(v, want.patch, want.level);
         }
-        if (endTick > loopTick_) writer_.jump(loopLabel_, 0xFE);
-        if (writer_.bytes.size() > kMaxSongBytes)
-            return fail("the song is " + std::to_string(writer_.bytes.size()) + " bytes; at most " +
-                        std::to_string(kMaxSongBytes) + " are played");
-        out = writer_.bytes;
+        if (endTick > pass_.loopTick) pass_.writer.jump(pass_.loopLabel, 0xFE);
+        if (pass_.writer.bytes.size() > kMaxSongBytes) {
+            std::string hint = tooLongAt >= 0 ? "; a marker \"loopEnd\" before " + clockText(tooLongAt) + " ends the song in time"
+                                              : "; a marker \"loopEnd\" earlier ends the song in time";
+            return fail("the song is " + std::to_string(pass_.writer.bytes.size()) + " bytes; at most " +
+                        std::to_string(kMaxSongBytes) + " are played" + hint);
+        }
         return true;
     }
 
-private:
     bool fail(const std::string& msg) {
         errors_.push_back(name_ + ": " + msg);
         return false;
+    }
+
+    // Minutes and seconds of the music: "1:05".
+    static std::string clockText(double seconds) {
+        const long s = static_cast<long>(std::floor(seconds));
+        const std::string ss = std::to_string(s % 60);
+        return std::to_string(s / 60) + ":" + (ss.size() < 2 ? "0" : "") + ss;
+    }
+
+    void load(int v, int family, int level) {
+        pass_.writer.instrument(v, attenuated(midiFamilyPatch(family * 8), -level * kLevelStep));
+        pass_.voices[static_cast<std::size_t>(v)].patch = family;
+        pass_.voices[static_cast<std::size_t>(v)].level = level;
+    }
+
+    // How loud the voices sounding now can be at most, as a fraction of full scale: the operators
+    // that are heard, each at its attenuation.
+    void measureLoudness() {
+        double sum = 0;
+        for (const Voice& v : pass_.voices) {
+            if (!v.on) continue;
+            const Instrument in = attenuated(midiFamilyPatch(v.patch * 8), -v.level * kLevelStep);
+            auto heard = [&](int index) { return kOperatorPeak * std::pow(10.0, -0.75 * (in[static_cast<std::size_t>(index)] & 0x3F) / 20.0); };
+            sum += heard(3) + ((in[10] & 1) ? heard(2) : 0.0);
+        }
+        pass_.loudest = std::max(pass_.loudest, sum);
     }
 
     bool parse(const std::vector<std::uint8_t>& midi, std::vector<MidiEvent>& events, int& division) {
@@ -246,7 +355,7 @@ private:
                 continue;
             }
             Reader t{midi, r.pos, r.pos + len};
-            if (!readTrack(t, events)) return fail("MIDI track " + std::to_string(found + 1) + " is damaged");
+            if (!readTrack(t, events, dropped_)) return fail("MIDI track " + std::to_string(found + 1) + " is damaged");
             r.pos += len;
             ++found;
         }
@@ -257,10 +366,10 @@ private:
 
     void release(long tick, int midiChannel, int key) {
         for (int v = 0; v < kVoices; ++v) {
-            Voice& voice = voices_[static_cast<std::size_t>(v)];
+            Voice& voice = pass_.voices[static_cast<std::size_t>(v)];
             if (voice.on && voice.midiChannel == midiChannel && voice.key == key) {
-                writer_.waitUntil(tick);
-                writer_.noteOff(v);
+                pass_.writer.waitUntil(tick);
+                pass_.writer.noteOff(v);
                 voice.on = false;
                 voice.since = tick;
                 return;
@@ -268,50 +377,56 @@ private:
         }
     }
 
-    void strike(long tick, int midiChannel, int key, int family) {
+    void strike(long tick, int midiChannel, int key, int family, int level) {
         release(tick, midiChannel, key);  // the same key struck again
         int best = -1;
         auto better = [&](int v, bool wantSame) {
-            const Voice& c = voices_[static_cast<std::size_t>(v)];
+            const Voice& c = pass_.voices[static_cast<std::size_t>(v)];
             if (best < 0) return true;
-            const Voice& b = voices_[static_cast<std::size_t>(best)];
+            const Voice& b = pass_.voices[static_cast<std::size_t>(best)];
             if (wantSame && (c.patch == family) != (b.patch == family)) return c.patch == family;
             return c.since < b.since;
         };
         for (int v = 0; v < kVoices; ++v)
-            if (!voices_[static_cast<std::size_t>(v)].on && better(v, true)) best = v;
-        writer_.waitUntil(tick);
+            if (!pass_.voices[static_cast<std::size_t>(v)].on && better(v, true)) best = v;
+        pass_.writer.waitUntil(tick);
         if (best < 0) {  // all nine sound: the oldest note gives way
             for (int v = 0; v < kVoices; ++v)
                 if (better(v, false)) best = v;
-            writer_.noteOff(best);
+            pass_.writer.noteOff(best);
         }
-        Voice& voice = voices_[static_cast<std::size_t>(best)];
-        if (voice.patch != family) {
-            writer_.instrument(best, midiFamilyPatch(family * 8));
-            voice.patch = family;
-        }
-        writer_.noteOn(best, key);
+        Voice& voice = pass_.voices[static_cast<std::size_t>(best)];
+        if (voice.patch != family || voice.level != level) load(best, family, level);
+        pass_.writer.noteOn(best, key);
         voice.on = true;
         voice.midiChannel = midiChannel;
         voice.key = key;
         voice.since = tick;
+        measureLoudness();
     }
 
     std::string name_;
     std::vector<std::string>& errors_;
-    SongWriter writer_;
-    std::array<Voice, kVoices> voices_{};
-    std::array<int, kVoices> patchAtLoop_ = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    int loopLabel_ = 0;
-    long loopTick_ = 0;
+    std::vector<std::string>* warnings_;
+    Dropped dropped_;
+    // What one pass over the events writes and keeps.
+    struct Pass {
+        SongWriter writer;
+        std::array<Voice, kVoices> voices{};
+        std::array<Loaded, kVoices> loadedAtLoop{};
+        int loopLabel = 0;
+        long loopTick = 0;
+        double loudest = 0;  // of all moments so far, as measureLoudness tells
+        int loudestNote = kQuietestStep;  // the smallest level of a note's own
+        long drums = 0;
+    } pass_;
 };
 
 }  // namespace
 
 bool importMidi(const std::vector<std::uint8_t>& midi, const std::string& name, std::vector<std::uint8_t>& out,
-                std::vector<std::string>& errors) {
-    Importer im(name, errors);
+                std::vector<std::string>& errors, std::vector<std::string>* warnings) {
+    Importer im(name, errors, warnings);
     return im.run(midi, out);
 }
 

@@ -17,8 +17,9 @@ bool compileSong(const std::string& path, std::vector<std::uint8_t>& out, std::v
 bool compileSongText(const std::string& text, const std::string& name, std::vector<std::uint8_t>& out,
                      std::vector<std::string>& errors);
 
-// The same from the bytes of a Standard MIDI File already in memory.
+// The same from the bytes of a Standard MIDI File already in memory. What the song leaves out (drum
+// notes, pitch bends) is said in `warnings`, when given ("name: warning: ...").
 bool importMidi(const std::vector<std::uint8_t>& midi, const std::string& name, std::vector<std::uint8_t>& out,
-                std::vector<std::string>& errors);
+                std::vector<std::string>& errors, std::vector<std::string>* warnings = nullptr);
 
 }  // namespace qx

@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
         else return usage();
     }
     if (project.empty() || output.empty()) return usage();
-    std::vector<std::string> messages;
-    bool ok = qx::build::buildProject(project, output, messages);
+    std::vector<std::string> messages, warnings;
+    bool ok = qx::build::buildProject(project, output, messages, &warnings);
+    for (const auto& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
     for (const auto& m : messages) std::fprintf(stderr, "%s\n", m.c_str());
     if (!ok) {
         std::fprintf(stderr, "quendrix-build: %zu mistake%s, no game file written\n", messages.size(), messages.size() == 1 ? "" : "s");

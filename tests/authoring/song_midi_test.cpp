@@ -7,6 +7,7 @@
 
 #include "music/patches.h"
 #include "music/song.h"
+#include "platform/music_player.h"
 
 namespace qx {
 namespace {
@@ -56,7 +57,9 @@ TEST(SongMidi, TinyFileImports) {
     append(expected, {0x10, 60, 0x88,   // 0.5 s: 9 ticks
                       0x51,             // the loop marker
                       0x20, 0x31});
-    append(expected, Bytes(findPatch("piano")->begin(), findPatch("piano")->end()));
+    // velocity 90 after 100: a step of 1.5 dB softer
+    const Instrument piano = attenuated(*findPatch("piano"), -1.5);
+    append(expected, Bytes(piano.begin(), piano.end()));
     append(expected, {0x11, 64, 0x84,   // 0.25 s more: tick 14
                       0x21, 0x61, 0xFE});
     EXPECT_EQ(out, expected);
@@ -88,6 +91,96 @@ TEST(SongMidi, MoreThanNineNotesStealTheOldest) {
     // the tenth note takes channel 0 from the first, which is released first
     Bytes tail = {0x20, 0x10, 59};
     EXPECT_NE(std::search(out.begin(), out.end(), tail.begin(), tail.end()), out.end());
+}
+
+// The carrier's attenuation (0..63) of each instrument event of a song, in order.
+std::vector<int> carrierLevels(const Bytes& song) {
+    std::vector<int> levels;
+    for (std::size_t i = 4; i + 11 < song.size(); ++i)
+        if ((song[i] & 0xF0) == 0x30) {
+            levels.push_back(song[i + 4] & 0x3F);
+            i += 11;
+        } else if ((song[i] & 0xF0) == 0x10 || (song[i] & 0xF0) == 0x60) {
+            ++i;  // the operand
+        }
+    return levels;
+}
+
+// Velocity, channel volume and expression each lower a note by 40 log10(v / 127) dB, in steps of
+// 1.5 dB (two steps of the chip's attenuation); the loudest note is raised to the patch's own level.
+TEST(SongMidi, VelocityVolumeAndExpressionSetTheLevels) {
+    const int own = (*findPatch("clarinet"))[3] & 0x3F;
+    struct Case {
+        const char* what;
+        Bytes soft;     // the second voice's controllers and note on, channel 1
+        int steps;      // of 1.5 dB below the first
+    } cases[] = {
+        {"velocity 64", {0x00, 0x91, 62, 64}, 8},
+        {"volume 64", {0x00, 0xB1, 7, 64, 0x00, 0x91, 62, 127}, 8},
+        {"expression 32", {0x00, 0xB1, 11, 32, 0x00, 0x91, 62, 127}, 16},
+        {"as loud", {0x00, 0x91, 62, 127}, 0},
+    };
+    for (const Case& c : cases) {
+        Bytes track = {0x00, 0xC0, 71, 0x00, 0xC1, 71, 0x00, 0xB0, 7, 127, 0x00, 0xB1, 7, 127, 0x00, 0x90, 60, 127};
+        append(track, c.soft);
+        append(track, {0x60, 0x80, 60, 0, 0x00, 0x81, 62, 0, 0x00, 0xFF, 0x2F, 0x00});
+        Bytes out;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(importMidi(midiFile(0, {track}), "levels.mid", out, errors)) << errors[0];
+        EXPECT_EQ(carrierLevels(out), (std::vector<int>{own, own + 2 * c.steps})) << c.what;
+    }
+}
+
+// Nine loud voices struck together again and again: the chip's output never reaches full scale,
+// and the song is not made needlessly quiet either.
+TEST(SongMidi, AManyVoiceSongStaysBelowFullScale) {
+    const int keys[9] = {48, 55, 60, 64, 67, 72, 76, 79, 84};
+    for (int program : {71, 73, 16, 48}) {
+        Bytes track;
+        for (int ch = 0; ch < 9; ++ch)
+            append(track, {0x00, static_cast<std::uint8_t>(0xC0 | ch), static_cast<std::uint8_t>(program), 0x00,
+                           static_cast<std::uint8_t>(0xB0 | ch), 7, 127});
+        for (int bar = 0; bar < 12; ++bar) {
+            for (int ch = 0; ch < 9; ++ch)
+                append(track, {0x00, static_cast<std::uint8_t>(0x90 | ch), static_cast<std::uint8_t>(keys[ch] + bar % 3), 127});
+            for (int ch = 0; ch < 9; ++ch)
+                append(track, {static_cast<std::uint8_t>(ch == 0 ? 0x60 : 0), static_cast<std::uint8_t>(0x80 | ch),
+                               static_cast<std::uint8_t>(keys[ch] + bar % 3), 0});
+        }
+        append(track, {0x00, 0xFF, 0x2F, 0x00});
+        Bytes song;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(importMidi(midiFile(0, {track}), "many.mid", song, errors)) << errors[0];
+        MusicPlayer player("emu");
+        startSong(player.song, player.opl, song.data(), song.size());
+        std::vector<std::int16_t> buf(2 * 44100 * 6);
+        player.render(buf.data(), 44100 * 6, 44100);
+        int peak = 0;
+        for (std::int16_t x : buf) peak = std::max(peak, std::abs(static_cast<int>(x)));
+        EXPECT_LT(peak, 29205) << program;  // below -1 dBFS
+        EXPECT_GT(peak, 8231) << program;   // above -12 dBFS
+    }
+}
+
+// What the song cannot play is said as a warning with its count; the song is still made.
+TEST(SongMidi, DrumsAndPitchBendsAreWarnedAbout) {
+    const Bytes track = {0x00, 0x99, 36, 100, 0x10, 0x89, 36, 0, 0x00, 0x99, 38, 100, 0x10, 0x89, 38, 0,
+                         0x00, 0xE0, 0x00, 0x40,  // the centre: not a bend
+                         0x00, 0xE0, 0x00, 0x50, 0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    Bytes out;
+    std::vector<std::string> errors, warnings;
+    ASSERT_TRUE(importMidi(midiFile(0, {track}), "drums.mid", out, errors, &warnings));
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "drums.mid: warning: 2 drum notes of the percussion channel (MIDI channel 10) left out",
+                            "drums.mid: warning: 1 pitch bend left out (the notes keep their pitch)"}));
+    // A song too long for the song file tells where a loopEnd marker would end it in time.
+    Bytes longTrack;
+    for (int k = 0; k < 9000; ++k) append(longTrack, {0x08, 0x90, static_cast<std::uint8_t>(40 + k % 40), 100});
+    append(longTrack, {0x00, 0xFF, 0x2F, 0x00});
+    errors.clear();
+    EXPECT_FALSE(importMidi(midiFile(0, {longTrack}), "long.mid", out, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("a marker \"loopEnd\" before "), std::string::npos) << errors[0];
 }
 
 TEST(SongMidi, DamagedOrUnsuitableFilesAreRefused) {
