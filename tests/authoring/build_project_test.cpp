@@ -212,3 +212,25 @@ TEST_F(BuildProject, AnOutputThatCannotBeReplacedIsToldWhy) {
 
 }  // namespace
 }  // namespace qx::build::test
+
+namespace qx::build::test {
+namespace {
+
+// What a MIDI song leaves out is a warning: the game is written all the same.
+TEST_F(BuildProject, WhatASongLeavesOutIsAWarningNotAMistake) {
+    const std::string drumAndNote = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 20,
+                                     0, '\x99', 36, 100, 0x10, '\x89', 36, 0, 0, '\x90', 60, 100, 0x60, '\x80', 60, 0,
+                                     0, '\xFF', 0x2F, 0};
+    write("music/beat.mid", drumAndNote);
+    manifest += "\n[[songs]]\nfile = \"music/beat.mid\"\n";
+    write("game.toml", manifest);
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(buildProject(dir.string(), out.string(), messages, &warnings)) << allMessages();
+    EXPECT_TRUE(messages.empty()) << allMessages();
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+                            "music/beat.mid: warning: 1 drum note of the percussion channel (MIDI channel 10) left out"}));
+    EXPECT_TRUE(std::filesystem::exists(out));
+}
+
+}  // namespace
+}  // namespace qx::build::test
