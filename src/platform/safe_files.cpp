@@ -334,9 +334,13 @@ bool fileWritableOrAbsent(const std::string& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-bool makeDirectories(const std::string& dir, std::string& error) {
+namespace {
+
+// Walks the directory and its parents from the top: with `make` the missing ones are made; without,
+// it only looks whether the first missing one could be made in its parent.
+bool walkDirectories(const std::string& dir, bool make, std::string& error) {
     if (dir.empty()) return true;
-    std::string partial;
+    std::string partial, parent = dir[0] == '/' ? "/" : ".";
     std::size_t pos = 0;
     while (pos != std::string::npos) {
         pos = dir.find('/', pos + 1);
@@ -348,26 +352,7 @@ bool makeDirectories(const std::string& dir, std::string& error) {
                 error = partial + " is not a directory";
                 return false;
             }
-            continue;
-        }
-        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot create " + partial + ": " + reason(errno);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool directoriesCanBeMade(const std::string& dir, std::string& error) {
-    if (dir.empty()) return true;
-    std::string partial, parent = dir[0] == '/' ? "/" : ".";
-    std::size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = dir.find('/', pos + 1);
-        partial = dir.substr(0, pos);
-        if (partial.empty()) continue;
-        struct stat st {};
-        if (::stat(partial.c_str(), &st) != 0) {
+        } else if (!make) {
             if (errno != ENOENT) {
                 error = "cannot create " + partial + ": " + reason(errno);
                 return false;
@@ -377,14 +362,19 @@ bool directoriesCanBeMade(const std::string& dir, std::string& error) {
                 return false;
             }
             return true;
-        }
-        if (!S_ISDIR(st.st_mode)) {
-            error = partial + " is not a directory";
+        } else if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = "cannot create " + partial + ": " + reason(errno);
             return false;
         }
         parent = partial;
     }
     return true;
 }
+
+}  // namespace
+
+bool makeDirectories(const std::string& dir, std::string& error) { return walkDirectories(dir, true, error); }
+
+bool directoriesCanBeMade(const std::string& dir, std::string& error) { return walkDirectories(dir, false, error); }
 
 }  // namespace qx
