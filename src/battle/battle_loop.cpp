@@ -203,7 +203,9 @@ bool battleFrame(Game& g, BattleState& b) {
         takeKeySnapshot(pf);
     }
     // 23.
+    g.place.atFrameEnd = true;
     awaitFrameTimer(pf);
+    g.place.atFrameEnd = false;
     return true;
 }
 
@@ -223,12 +225,17 @@ int endBattle(Game& g, BattleState& b) {
     return b.battleReturn;
 }
 
-int runBattle(Game& g, int formation) {
-    auto b = std::make_unique<BattleState>();
-    battleSetUp(g, *b, formation);
-    while (battleFrame(g, *b)) {
+int runBattle(Game& g, int formation, int caller) {
+    // The battle's state lives in the game's records while it runs, so that a save state holds it.
+    g.battle = std::make_unique<BattleState>();
+    PlaceGuard here(g.place, place::battle, caller);
+    BattleState& b = *g.battle;
+    battleSetUp(g, b, formation);
+    while (battleFrame(g, b)) {
     }
-    return endBattle(g, *b);
+    const int result = endBattle(g, b);
+    g.battle.reset();
+    return result;
 }
 
 }  // namespace qx

@@ -13,7 +13,8 @@ struct Game;
 
 // Battle. Plays the battle of a formation from start to finish: 1 when won, 0 when the party fled
 // or fell; sets partyWiped to 1 when every hero fell and never clears it.
-int runBattle(Game& g, int formation);
+// `caller` says who started it (place::randomBattle, ...), for save states taken in it.
+int runBattle(Game& g, int formation, int caller = 0);
 
 // Text boxes. Open box n (the caller sets the speaker first, or leaves it at -1); act on the use
 // key over a fully shown box: apply its effects and close it, or chain to the next.

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/graphics.h"
+#include "battle/battle_state.h"
 #include "dialogue/tags.h"
 #include "dialogue/textbox_state.h"
 #include "menus/party_state.h"
@@ -16,6 +18,7 @@
 #include "script/script_state.h"
 #include "tools/debug_state.h"
 #include "core/general.h"
+#include "core/play_place.h"
 #include "world/map_state.h"
 
 namespace qx {
@@ -60,6 +63,8 @@ struct Game {
     TextBoxState box;
     ScriptState script;
     DebugToolsState debug;
+    std::unique_ptr<BattleState> battle;  // while a battle runs
+    PlayPlace place;
 
     std::vector<Word> recordBuffer = std::vector<Word>(16385);  // RecordBuffer
     std::array<Word, 768> masterPalette{};

@@ -27,7 +27,7 @@ int word(const Game& g, int k) { return g.box.conditionals[static_cast<std::size
 void runBoxBattle(Game& g) {
     g.partyWiped = 0;
     freeMapLayers(g);
-    g.battleResult = runBattle(g, word(g, boxcond::formation));
+    g.battleResult = runBattle(g, word(g, boxcond::formation), place::boxBattle);
     g.currentSong = 0;  // so that the map's music starts again
     g.afterBattle = 1;
     loadMap(g);

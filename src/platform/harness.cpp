@@ -422,13 +422,16 @@ void endFrame(Platform& pf) {
     }
     paceFrameEnd(pf);
     pf.timer.frame = frame + 1;
-    if (h == nullptr) return;
-    feedDueEvents(pf, *h);
-    if (pf.backend != nullptr && !pf.backend->simulated()) {
-        pumpBackendEvents(pf);
-        for (const InputEvent& e : h->pending) feedInputEvent(pf, e, false);
-        h->pending.clear();
+    if (h != nullptr) {
+        feedDueEvents(pf, *h);
+        if (pf.backend != nullptr && !pf.backend->simulated()) {
+            pumpBackendEvents(pf);
+            for (const InputEvent& e : h->pending) feedInputEvent(pf, e, false);
+            h->pending.clear();
+        }
     }
+    // Between two frames: where the states are taken and put back.
+    if (pf.frameEnded && !pf.exiting) pf.frameEnded();
 }
 
 }  // namespace qx

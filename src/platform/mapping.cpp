@@ -1,6 +1,8 @@
 // The names of the comfort actions and the mapping a player gets with no settings.
 #include "platform/mapping.h"
 
+#include <string>
+
 namespace qx {
 
 namespace {
@@ -12,6 +14,10 @@ struct ComfortNameEntry {
 constexpr ComfortNameEntry kComfortNames[] = {
     {Comfort::Fast, "fast"},   {Comfort::Turbo, "turbo"},          {Comfort::Pause, "pause"},
     {Comfort::Step, "step"},   {Comfort::FrameRate, "frame-rate"},
+    {Comfort::SaveState, "save-state"}, {Comfort::LoadState, "load-state"}, {Comfort::Rewind, "rewind"},
+    {stateSlot(1), "state-slot-1"}, {stateSlot(2), "state-slot-2"}, {stateSlot(3), "state-slot-3"},
+    {stateSlot(4), "state-slot-4"}, {stateSlot(5), "state-slot-5"}, {stateSlot(6), "state-slot-6"},
+    {stateSlot(7), "state-slot-7"}, {stateSlot(8), "state-slot-8"}, {stateSlot(9), "state-slot-9"},
 };
 
 Target key(int code) { return Target{code, Comfort::None}; }
@@ -38,7 +44,11 @@ InputMapping defaultInputMapping() {
     m.keys = {
         {"Alt+F", action(Comfort::Fast)},  {"Alt+T", action(Comfort::Turbo)},     {"Alt+P", action(Comfort::Pause)},
         {"Alt+N", action(Comfort::Step)},  {"Alt+R", action(Comfort::FrameRate)},
+        {"Alt+S", action(Comfort::SaveState)}, {"Alt+L", action(Comfort::LoadState)},
+        {"Alt+Backspace", action(Comfort::Rewind)},
     };
+    for (int k = 1; k <= 9; ++k)
+        m.keys.push_back({"Alt+" + std::to_string(k), action(stateSlot(k))});
     m.buttons = {
         {"dpup", key(kUp)},     {"dpdown", key(kDown)},  {"dpleft", key(kLeft)},
         {"dpright", key(kRight)}, {"a", key(kEnter)},    {"b", key(kEsc)},

@@ -18,7 +18,14 @@ enum class Comfort {
     Step,        // while paused: one frame on
     FrameRate,   // toggle: the frame-rate display
     Fullscreen,  // reported by the window when fullscreen was switched (a = 1 on, 0 off)
+    SaveState,   // the whole running game into the chosen state slot
+    LoadState,   // the game as the chosen slot holds it
+    Rewind,      // held: the game steps back through the last minutes of play
+    StateSlot1,  // StateSlot1 + k - 1: state slot k (1..9) is chosen
+    StateSlot9 = StateSlot1 + 8,
 };
+constexpr int kComfortActions = static_cast<int>(Comfort::StateSlot9) + 1;
+constexpr Comfort stateSlot(int k) { return static_cast<Comfort>(static_cast<int>(Comfort::StateSlot1) + k - 1); }
 constexpr int kFastSpeed = 3, kTurboSpeed = 10;
 
 // The name of an action as the settings file writes it ("fast", "turbo", "pause", "step",

@@ -224,4 +224,25 @@ bool selectOplChip(Platform& pf, const std::string& name) {
     return true;
 }
 
+void readMusicPosition(Platform& pf, MusicPosition& out) {
+    MusicPlayer& p = playerOf(pf);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    out.song = p.song;
+    out.regs = p.opl.regs;
+    out.tickPhase = p.tickPhase;
+    out.ticks = p.ticks;
+    out.gain = p.gain;
+}
+
+void setMusicPosition(Platform& pf, const MusicPosition& position) {
+    MusicPlayer& p = playerOf(pf);
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.song = position.song;
+    p.opl.regs = position.regs;
+    p.opl.chip = OplChip{};  // made afresh, with the registers replayed, at the next render
+    p.tickPhase = position.tickPhase;
+    p.ticks = position.ticks;
+    p.gain = position.gain;
+}
+
 }  // namespace qx

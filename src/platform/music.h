@@ -3,8 +3,12 @@
 // Platform::music; it renders through the backend's audio source (see music_player.h).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+
+#include "platform/music_song.h"
 
 namespace qx {
 
@@ -23,5 +27,17 @@ void setMusicVolumeTarget(Platform& pf, int level);
 // Chooses the emulated chip by name (see oplChipNames() in opl_chips.h); false, and no change,
 // for a name that is not one of them. The chip keeps its register state across the change.
 bool selectOplChip(Platform& pf, const std::string& name);
+
+// Where the music stands: the song player, the chip's registers and the tick clock. Given back, the
+// chip is made afresh from the registers (the notes sounding then start over, the song goes on).
+struct MusicPosition {
+    SongPlayer song;
+    std::array<std::uint8_t, 256> regs{};
+    std::int64_t tickPhase = 0;
+    std::uint64_t ticks = 0;
+    std::int32_t gain = 0;
+};
+void readMusicPosition(Platform& pf, MusicPosition& out);
+void setMusicPosition(Platform& pf, const MusicPosition& position);
 
 }  // namespace qx

@@ -16,6 +16,7 @@ constexpr std::uint64_t kPausedPollMicros = 15000;  // how often a paused run lo
 
 void showStatus(Platform& pf) {
     std::string line = pacingStatus(pf.pacing);
+    if (const std::string notice = currentStateNotice(pf); !notice.empty()) line += (line.empty() ? "" : "  ") + notice;
     if (line == pf.pacing.status) return;
     pf.pacing.status = line;
     pf.backend->setStatusLine(line);
@@ -84,6 +85,7 @@ void applyComfort(Platform& pf, const InputEvent& e) {
         p.fullscreen = down;
         break;
     case Comfort::None: break;
+    default: applyStateKey(pf, e); break;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/music.h"
 #include "platform/pacing.h"
+#include "platform/states.h"
 #include "platform/text.h"
 #include "platform/timing.h"
 #include "platform/video.h"
@@ -30,6 +31,10 @@ struct Platform {
     std::shared_ptr<MusicPlayer> music;
     std::shared_ptr<Harness> harness;
     Pacing pacing;   // fast-forward, pause, frame-rate display (window runs)
+    StateKeys states;  // save states and rewind, as the window's keys ask for them
+    // Called at the end of every frame (set by the shell): where the states asked for are taken,
+    // loaded and stepped back through.
+    std::function<void()> frameEnded;
     bool verbose = false;  // --verbose: what the player loads is said on the terminal
     std::function<void()> recalibrateJoystick;  // set by the shell
     bool exiting = false;  // an ExitRequest has been thrown: the waits no longer throw

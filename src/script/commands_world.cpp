@@ -120,7 +120,7 @@ bool waitsAndRequests(Cmd& c, int id) {
     case cmd::startBattle: {
         g.partyWiped = 0;
         freeMapLayers(g);
-        g.battleResult = runBattle(g, c.a(0));
+        g.battleResult = runBattle(g, c.a(0), place::scriptBattle);
         c.result(g.battleResult);
         g.currentSong = 0;
         g.afterBattle = 1;

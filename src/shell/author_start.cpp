@@ -68,7 +68,7 @@ void placeNewGame(Game& g, const AuthorStart& a) {
     loadTagTables(g);
     evaluateHeroTags(g);
     g.partyWiped = 0;
-    g.battleResult = runBattle(g, formation);
+    g.battleResult = runBattle(g, formation, place::authorBattle);
     std::cout << (g.battleResult == 1 ? "won" : g.partyWiped == 1 ? "lost" : "fled") << std::endl;
     cleanExit(g);
 }

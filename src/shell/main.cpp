@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
     game->pf.verbose = options.verbose;
     game->pf.pacing.showFrameRate = options.showFrameRate;
     game->pf.pacing.fullscreen = options.display.fullscreen;
+    game->pf.states.keepForRewind = !options.headless;
     if (!options.headless) keepSettings(settings, game->pf, options.verbose);
     if (!qx::setUpHarness(game->pf, options, error)) {
         qx::sayOnTerminal(error);

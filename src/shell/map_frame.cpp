@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "dialogue/textbox.h"
 #include "shell/save_file.h"
+#include "shell/save_states.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "tools/debug_tools.h"
@@ -186,12 +187,24 @@ bool mapFrame(Game& g) {
     // 22.
     if (g.partyWiped == 1 || g.quitRequested == 1) return false;
     // 23.-25.
+    g.place.atFrameEnd = true;
     finishFrame(g, false);
+    g.place.atFrameEnd = false;
     return true;
 }
 
 void runMapLoop(Game& g) {
-    while (mapFrame(g)) {
+    PlaceGuard here(g.place, place::map);
+    for (;;) {
+        try {
+            while (mapFrame(g)) {
+            }
+            return;
+        } catch (const StateLoad& load) {
+            // A state taken on the map, loaded from inside a battle, a menu or a wait: the loops
+            // it was loaded in are gone, and the map loop goes on from the state.
+            putStateBack(g, load);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "script/memory.h"
 #include "shell/save_file.h"
+#include "shell/save_states.h"
 #include "shell/startup.h"
 #include "shell/title.h"
 #include "tools/error_screen.h"
@@ -151,6 +152,8 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
     // The recalibrate key opens the calibration screen, unless the joysticks are not to be read.
     if (g.keyOnly) pf.recalibrateJoystick = nullptr;
     else pf.recalibrateJoystick = [&g] { calibrateJoystick(g); };
+    pf.frameEnded = [&g] { serviceStates(g); };
+    forgetStates(pf.states.rewind);
     // 12., 13.
     p.gameFile = findGameFile(p, error);
     if (p.gameFile.empty() && !error.empty()) {

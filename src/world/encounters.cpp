@@ -87,7 +87,7 @@ void randomBattleCheck(Game& g) {
         if (g.map.info[MapInfo::battleScript] < 1) {
             g.partyWiped = 0;
             freeMapLayers(g);
-            g.battleResult = runBattle(g, formation);
+            g.battleResult = runBattle(g, formation, place::randomBattle);
             g.currentSong = 0;  // the map music starts again
             g.afterBattle = 1;
             loadMap(g);

@@ -27,7 +27,7 @@ ResolvedMapping resolveMapping(const InputMapping& m, std::vector<std::string>& 
 // d-pad and the stick can both give the arrows.
 struct PadKeys {
     std::array<int, 128> holders{};
-    std::array<int, 8> comfortHolders{};
+    std::array<int, kComfortActions> comfortHolders{};
     std::array<int, 2> stick{};  // the left stick's x and y: -1, 0 or 1
 };
 

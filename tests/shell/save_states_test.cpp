@@ -1,0 +1,169 @@
+// Save states and rewind on the demo game, the whole player in this process: the state keys reach
+// it through the backend's events as a window's do, and the frames it shows after a load (or after
+// letting go of rewind) are the very frames it showed after the moment the state holds.
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "core/game.h"
+#include "core/snapshot.h"
+#include "platform/harness.h"
+#include "platform/options.h"
+#include "shell/save_states.h"
+#include "shell/startup.h"
+#include "support/scenario.h"
+
+namespace qx {
+namespace {
+
+InputEvent comfort(Comfort c, bool down) { return {InputEvent::Kind::Comfort, static_cast<int>(c), down ? 1 : 0, 0}; }
+
+// A window that is the headless backend underneath (its simulated clock, its silence), whose
+// events are the state keys the test plans: each is given in the first poll of a frame, where the
+// frame before it has just ended.
+class KeyedBackend final : public Backend {
+public:
+    struct Planned {
+        std::function<bool(const Game&)> when;  // given in the first frame at which this holds
+        InputEvent event;
+        std::int64_t givenAt = -1;              // the frame it was given at
+        int textBox = 0;                        // what the game was doing then
+        bool inBattle = false;
+        bool midStep = false;
+    };
+    std::unique_ptr<Backend> inner = makeHeadlessBackend();
+    const Game* game = nullptr;
+    std::vector<Planned> plan;
+    std::int64_t lastFrame = -1;
+
+    void present(const std::uint8_t* p, const std::uint8_t* pal) override { inner->present(p, pal); }
+    std::uint64_t nowMicros() override { return inner->nowMicros(); }
+    void sleepUntilMicros(std::uint64_t t) override { inner->sleepUntilMicros(t); }
+    double secondsSinceMidnight() override { return inner->secondsSinceMidnight(); }
+    bool simulated() const override { return false; }
+    void pollEvents(std::vector<InputEvent>& out) override {
+        if (game == nullptr || game->pf.timer.frame == lastFrame) return;
+        lastFrame = game->pf.timer.frame;
+        for (Planned& p : plan) {
+            if (p.givenAt >= 0 || !p.when(*game)) continue;
+            p.givenAt = lastFrame;
+            p.textBox = game->textBoxShowing;
+            p.inBattle = game->battle != nullptr;
+            p.midStep = game->map.motion[0].xStep != 0 || game->map.motion[0].yStep != 0;
+            out.push_back(p.event);
+            break;
+        }
+    }
+    bool readJoystick(int j, JoystickReading& r) override { return inner->readJoystick(j, r); }
+    bool closeRequested() override { return false; }
+    void setAudioSource(AudioSource* s) override { inner->setAudioSource(s); }
+    bool setAudioOut(const std::string& path, std::string& error) override { return inner->setAudioOut(path, error); }
+    int audioSampleRate() const override { return inner->audioSampleRate(); }
+};
+
+struct StatesRun : ::testing::Test {
+    test::TempDir dir;
+    KeyedBackend backend;
+    std::unique_ptr<Game> g = std::make_unique<Game>();
+    std::string dumps = dir.file("frames");
+
+    // Plays the demo with `input` until frame `frames`, the planned keys given as planned.
+    void play(const std::string& input, std::int64_t frames, bool keepForRewind = false) {
+        RunOptions options;
+        options.inputFile = dir.file("input.txt");
+        test::writeTextFile(options.inputFile, input);
+        options.frames = frames;
+        options.dumpFramesDir = dumps;
+        std::filesystem::create_directories(dumps);
+        g->pf.backend = &backend;
+        g->pf.states.keepForRewind = keepForRewind;
+        backend.game = g.get();
+        std::string error;
+        ASSERT_TRUE(setUpHarness(g->pf, options, error)) << error;
+        seedRandom(g->rng, 7);
+        StartOptions start;
+        start.commandLine = QX_BINARY_DIR "/demo.rpg";
+        start.seedGiven = true;
+        start.saveDir = dir.path + "/";
+        EXPECT_EQ(runPlayer(*g, start), 0);
+        finishHarness(g->pf);
+    }
+    void plan(std::function<bool(const Game&)> when, Comfort c, bool down = true) {
+        backend.plan.push_back({std::move(when), comfort(c, down)});
+    }
+    static std::function<bool(const Game&)> atFrame(std::int64_t f) {
+        return [f](const Game& game) { return game.pf.timer.frame >= f; };
+    }
+    std::string frame(std::int64_t n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06lld.bmp", static_cast<long long>(n));
+        return test::readBytes(dumps + name);
+    }
+    // Frames from..from+count-1 against those `later` frames on.
+    void expectSameFrames(std::int64_t from, std::int64_t later, int count) {
+        int differing = 0;
+        for (int k = 0; k < count; ++k) {
+            const std::string a = frame(from + k), b = frame(from + later + k);
+            ASSERT_FALSE(a.empty()) << from + k;
+            if (a != b) ++differing;
+        }
+        EXPECT_EQ(differing, 0) << "of " << count << " frames from " << from;
+    }
+};
+
+constexpr int kRun = 40;  // frames played after the save, then again after the load
+
+// The demo from its title: a new game, the opening's text box, then pacing in the pond's grass
+// until its creatures attack (from frame 210; the battle waits for the heroes' commands after that).
+std::string toThePond() {
+    std::string s = "50 tap SPACE\n100 tap SPACE\n185 hold DOWN 10\n";
+    for (int f = 200; f < 360; f += 40) s += std::to_string(f) + " hold LEFT 18\n" + std::to_string(f + 20) + " hold RIGHT 18\n";
+    return s;
+}
+
+struct StateCase {
+    const char* name;
+    std::string input;
+    int saveAt;
+    // Input this many frames after the save, and again as long after the load.
+    std::vector<std::pair<int, std::string>> afterSave;
+    bool textBox, battle, midStep;
+    bool loadInBattle = false;  // the load key is pressed in a battle that began after the save
+};
+
+class StatesCases : public StatesRun, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(StatesCases, ALoadedStateGivesTheFramesThatFollowedItsMoment) {
+    const StateCase& c = GetParam();
+    std::string input = c.input;
+    for (int from : {c.saveAt, c.saveAt + kRun})
+        for (const auto& [offset, event] : c.afterSave) input += std::to_string(from + offset) + " " + event + "\n";
+    plan(atFrame(c.saveAt), Comfort::SaveState);
+    plan(atFrame(c.saveAt + kRun), Comfort::LoadState);
+    play(input, c.saveAt + 2 * kRun + 2);
+    const KeyedBackend::Planned& save = backend.plan[0];
+    ASSERT_EQ(save.givenAt, c.saveAt);
+    EXPECT_EQ(save.textBox > 0, c.textBox);
+    EXPECT_EQ(save.inBattle, c.battle);
+    EXPECT_EQ(save.midStep, c.midStep);
+    ASSERT_EQ(backend.plan[1].givenAt, c.saveAt + kRun);
+    EXPECT_EQ(backend.plan[1].inBattle, c.loadInBattle);
+    expectSameFrames(c.saveAt, kRun, kRun);
+    // The game moved on in those frames: they are not one still picture.
+    int changes = 0;
+    for (int k = 1; k < kRun; ++k) changes += frame(c.saveAt + k) != frame(c.saveAt + k - 1) ? 1 : 0;
+    EXPECT_GT(changes, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, StatesCases,
+    ::testing::Values(StateCase{"TextBoxOpenAndItsScriptWaiting", "50 tap SPACE\n", 92, {{8, "tap SPACE"}}, true, false, false},
+                      // The walk meets a battle before the load: the load leaves it for the map.
+                      StateCase{"OnTheMapMidStep", "50 tap SPACE\n100 tap SPACE\n128 hold DOWN 12\n", 140,
+                                {{5, "hold LEFT 9"}, {20, "hold UP 12"}}, false, false, true, true},
+                      StateCase{"BattleInProgress", toThePond(), 400, {}, false, true, false, true}),
+    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qx
