@@ -210,7 +210,8 @@ std::string settingsText(const Settings& s) {
     o << "\n# Physical keys by their names (\"W\", \"Keypad 8\", \"Right Ctrl\", \"PrintScreen\") = what they give:\n"
          "# a PC key as the input files name it (\"UP\", \"ENTER\", \"SPACE\"), a scan code 1 to 127, \"none\", or\n"
          "# an action of the player: \"fast\" (held: 3 times as fast), \"turbo\" (switch: 10 times), \"pause\",\n"
-         "# \"step\" (one frame on while paused), \"frame-rate\". \"Alt+\" and a key runs an action with Alt held;\n"
+         "# \"step\" (one frame on while paused), \"frame-rate\", \"save-state\", \"load-state\", \"rewind\" (held),\n"
+         "# \"state-slot-1\" to \"state-slot-9\". \"Alt+\" and a key runs an action with Alt held;\n"
          "# a plain key given an action no longer reaches the game. Keys not named keep the PC layout.\n"
          "[keys]\n";
     for (const auto& [name, target] : s.input.keys) o << quoted(name) << " = " << quoted(targetName(target)) << '\n';

@@ -27,6 +27,8 @@ public:
     struct Planned {
         std::function<bool(const Game&)> when;  // given in the first frame at which this holds
         InputEvent event;
+        int pollsAfterPrevious = -1;  // instead: given at this poll after the one before it was (a wait
+                                      // inside the end of a frame polls without frames going on)
         std::int64_t givenAt = -1;              // the frame it was given at
         int textBox = 0;                        // what the game was doing then
         bool inBattle = false;
@@ -42,18 +44,31 @@ public:
     void sleepUntilMicros(std::uint64_t t) override { inner->sleepUntilMicros(t); }
     double secondsSinceMidnight() override { return inner->secondsSinceMidnight(); }
     bool simulated() const override { return false; }
+    int pollsSince = 0;
     void pollEvents(std::vector<InputEvent>& out) override {
-        if (game == nullptr || game->pf.timer.frame == lastFrame) return;
+        if (game == nullptr) return;
+        ++pollsSince;
+        for (Planned& p : plan) {
+            if (p.givenAt >= 0 || p.pollsAfterPrevious < 0) continue;
+            if (&p == &plan.front() || (&p)[-1].givenAt < 0 || pollsSince < p.pollsAfterPrevious) break;
+            give(p, out);
+            return;
+        }
+        if (game->pf.timer.frame == lastFrame) return;
         lastFrame = game->pf.timer.frame;
         for (Planned& p : plan) {
-            if (p.givenAt >= 0 || !p.when(*game)) continue;
-            p.givenAt = lastFrame;
-            p.textBox = game->textBoxShowing;
-            p.inBattle = game->battle != nullptr;
-            p.midStep = game->map.motion[0].xStep != 0 || game->map.motion[0].yStep != 0;
-            out.push_back(p.event);
+            if (p.givenAt >= 0 || p.pollsAfterPrevious >= 0 || !p.when(*game)) continue;
+            give(p, out);
             break;
         }
+    }
+    void give(Planned& p, std::vector<InputEvent>& out) {
+        p.givenAt = game->pf.timer.frame;
+        p.textBox = game->textBoxShowing;
+        p.inBattle = game->battle != nullptr;
+        p.midStep = game->map.motion[0].xStep != 0 || game->map.motion[0].yStep != 0;
+        out.push_back(p.event);
+        pollsSince = 0;
     }
     bool readJoystick(int j, JoystickReading& r) override { return inner->readJoystick(j, r); }
     bool closeRequested() override { return false; }
@@ -91,6 +106,9 @@ struct StatesRun : ::testing::Test {
     }
     void plan(std::function<bool(const Game&)> when, Comfort c, bool down = true) {
         backend.plan.push_back({std::move(when), comfort(c, down)});
+    }
+    void planAfterPolls(int polls, Comfort c, bool down) {
+        backend.plan.push_back({nullptr, comfort(c, down), polls});
     }
     static std::function<bool(const Game&)> atFrame(std::int64_t f) {
         return [f](const Game& game) { return game.pf.timer.frame >= f; };
@@ -164,6 +182,66 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{5, "hold LEFT 9"}, {20, "hold UP 12"}}, false, false, true, true},
                       StateCase{"BattleInProgress", toThePond(), 400, {}, false, true, false, true}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+// Rewind held for twenty of its steps, during the opening's walk: the game plays on from twenty
+// frames back, and the frames it gives then are those it gave from there the first time.
+TEST_F(StatesRun, LettingGoOfRewindPlaysOnFromTheFrameItReached) {
+    constexpr int kAt = 135, kBack = 20;
+    plan(atFrame(kAt), Comfort::Rewind, true);
+    planAfterPolls(kBack, Comfort::Rewind, false);
+    play("50 tap SPACE\n100 tap SPACE\n", kAt + 30, true);
+    ASSERT_EQ(backend.plan[0].givenAt, kAt);
+    ASSERT_GE(backend.plan[1].givenAt, 0);
+    expectSameFrames(kAt - kBack, kBack, kBack);
+    EXPECT_TRUE(frame(kAt - kBack) != frame(kAt - 1));
+    const RewindMemory m = rewindMemory(g->pf);
+    EXPECT_GT(m.frames, 20u);
+    EXPECT_LE(m.used, m.budget);
+}
+
+// A slot saved once, then read back as it is and spoiled in the ways a slot can be.
+TEST_F(StatesRun, AStateOfAnotherGameOrVersionOrDamagedIsRefused) {
+    plan(atFrame(92), Comfort::SaveState);
+    play("50 tap SPACE\n", 95);
+    const std::string path = stateFilePath(g->paths, 1);
+    const std::string good = test::readBytes(path);
+    ASSERT_GT(good.size(), 4000u);
+    EXPECT_EQ(path, dir.path + "/demo.state1");
+    struct Spoil {
+        const char* what;
+        std::function<void(std::string&)> change;
+        const char* error;  // a part of the message
+    };
+    const Spoil spoils[] = {
+        {"as it is", [](std::string&) {}, ""},
+        {"another version", [](std::string& b) { b[8] ^= 1; }, "another version of the player"},
+        {"another game", [](std::string& b) { b[16] ^= 1; }, "another game"},
+        {"cut short", [](std::string& b) { b.resize(b.size() - 100); }, "is damaged"},
+        {"a changed byte", [](std::string& b) { b[b.size() - 50] ^= 0x40; }, "is damaged"},
+        {"no state at all", [](std::string& b) { b = "hello"; }, "is no save state"},
+    };
+    for (const Spoil& s : spoils) {
+        std::string bytes = good;
+        s.change(bytes);
+        test::writeTextFile(path, bytes);
+        StateSummary summary;
+        std::vector<std::uint8_t> snapshot;
+        std::string error;
+        const bool read = readStateFile(*g, 1, summary, snapshot, error);
+        EXPECT_EQ(read, *s.error == 0) << s.what << ": " << error;
+        EXPECT_NE(error.find(s.error), std::string::npos) << s.what << ": " << error;
+        if (read) {
+            EXPECT_GT(summary.savedAt, 0);
+            std::string problem;
+            EXPECT_TRUE(restoreSnapshot(*g, snapshot, problem)) << problem;
+        }
+    }
+    std::string error;
+    StateSummary summary;
+    std::vector<std::uint8_t> snapshot;
+    EXPECT_FALSE(readStateFile(*g, 2, summary, snapshot, error));
+    EXPECT_EQ(error, "the slot is empty");
+}
 
 }  // namespace
 }  // namespace qx
