@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qxfuzz::writeBytes(path, data + 1, size - 1);
     qx::build::MapLayers map;
     qx::build::Diagnostics diag;
-    if (qx::build::loadMapFile(path, name, map, diag)) {
+    // Any tileset a Tiled map names is taken as the game's: the map's own reading is what is fuzzed.
+    const qx::build::GameTilesetTest anyTileset = [](const qx::build::TiledTileset&, std::string&) { return true; };
+    if (qx::build::loadMapFile(path, name, anyTileset, map, diag)) {
         const std::size_t cells = static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height);
         if (map.width < 0 || map.height < 0 || map.tiles.size() != cells) std::abort();
     }
