@@ -76,7 +76,10 @@ void readNode(Game& g) {
         t.state = sstate::finished;
         return;
     }
-    if (t.pc < 0 || t.pc + 3 > length) {
+    // A damaged offset may lead past the script's own code: it reads what the code buffer holds there
+    // (unused words are 0, an invalid node), but never past the buffer's ends.
+    const int room = ScriptState::kCodeWords - (t.codeBase + t.pc);
+    if (t.codeBase + t.pc < 0 || room < 3) {
         illegalKind(g);
         return;
     }
@@ -101,8 +104,8 @@ void readNode(Game& g) {
     case snode::math:
     case snode::command:
     case snode::call:
-        // The argument offsets must lie in the code, and a function's arguments in commandArgs.
-        if (t.argCount < 0 || t.pc + 3 + t.argCount > length ||
+        // The argument offsets must lie in the code buffer, and a function's arguments in commandArgs.
+        if (t.argCount < 0 || 3 + t.argCount > room ||
             (t.kind != snode::flow && t.kind != snode::call && t.argCount > ScriptState::kArgs))
             return illegalKind(g);
         t.state = sstate::stnext;

@@ -9,7 +9,7 @@ namespace {
 
 using ScriptMemory = ScriptTest;
 
-authoring::Bytes words(std::initializer_list<int> ws) {
+authoring::Bytes words(const std::vector<int>& ws) {
     authoring::Bytes b;
     for (int w : ws) {
         b.push_back(static_cast<std::uint8_t>(w & 0xFF));
@@ -84,16 +84,24 @@ TEST_F(ScriptMemory, AStackWithoutItsFileIsDisabled) {
     EXPECT_EQ(openSpillStack(ss.stack, dir.file("stack.tmp")), -1);
 }
 
-// Damaged code trees stop with an error and never read outside the script's memory.
+// Damaged code trees stop with an error and never read outside the script's memory. An offset past
+// the script's own code reads what the code buffer holds there (unused words are 0).
 TEST_F(ScriptMemory, DamagedTreesStopTheScripts) {
+    // Code that fills the buffer up to its last words, ending in a node whose arguments would lie
+    // past the buffer's end.
+    std::vector<int> full(4070, 0);
+    full[0] = 2, full[1] = 0, full[2] = 1, full[3] = 4067;
+    full[4067] = 2, full[4068] = 0, full[4069] = 40;
     struct Case {
         const char* what;
-        std::initializer_list<int> code;
+        std::vector<int> code;
         int locals;
         const char* error;
     } cases[] = {
-        {"argument outside the code", {2, 0, 1, 40}, 0, "illegal kind 2 0 in stnext"},
-        {"argument list past the end", {2, 0, 5, 3, 1, 1, 0}, 0, "illegal kind 2 0 in stnext"},
+        {"argument past the code, in the buffer", {2, 0, 1, 40}, 0, "interpretloop encountered noop"},
+        {"argument past the buffer", {2, 0, 1, 5000}, 0, "illegal kind 2 0 in stnext"},
+        {"argument before the buffer", {2, 0, 1, -100}, 0, "illegal kind 2 0 in stnext"},
+        {"argument list past the buffer", full, 0, "illegal kind 2 0 in stnext"},
         {"a node leading back to itself", {2, 0, 1, 0}, 0, "illegal kind 2 0 in stnext"},
         {"global past the last", {3, 1025, 0}, 0, "illegal kind 3 1025 in stnext"},
         {"local past the block", {4, 2, 0}, 1, "illegal kind 4 2 in stnext"},
