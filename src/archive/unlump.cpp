@@ -153,9 +153,11 @@ std::string unpackLumps(const std::string& archivePath, const std::string* patte
     LumpEntry entry;
     while (readLumpEntry(window, position, entry)) {
         // Lumps that are not wanted, or whose file cannot be created, are skipped.
-        int out = -1;
-        if (pattern == nullptr || lumpNameMatches(*pattern, entry.name))
-            out = openDescriptor(destPrefix + entry.name, OpenFor::Writing, true, err);
+        if (pattern != nullptr && !lumpNameMatches(*pattern, entry.name)) {
+            position = entry.dataStart + entry.size;
+            continue;
+        }
+        const int out = openDescriptor(destPrefix + entry.name, OpenFor::Writing, true, err);
         if (out < 0) {
             // A full disk is no name that cannot be made: nothing more can be unpacked.
             if (isDiskFull(err)) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -215,8 +216,10 @@ TEST_F(Unlump, MatchingLumpsOnlyAndSkippedDataIsPassedOver) {
     appendEntry(bytes, "WAR.MAS", patterned(33000, 2));
     appendEntry(bytes, "LATER.GEN", patterned(10, 3));
     test::writeBytes(archive(), bytes);
+    errno = ENOSPC;  // left over from an earlier failure: no lump here has failed
     extractMatchingLumps(archive(), "browse.txt", prefix(), std::span<std::uint8_t>(buffer));
     EXPECT_EQ(unpacked(), std::set<std::string>{"BROWSE.TXT"});
+    errno = EDQUOT;
     extractMatchingLumps(archive(), "*.GEN", prefix(), std::span<std::uint8_t>(buffer));
     EXPECT_EQ(unpacked(), (std::set<std::string>{"BROWSE.TXT", "WAR.GEN", "LATER.GEN"}));
     EXPECT_EQ(contents("LATER.GEN"), patterned(10, 3));
