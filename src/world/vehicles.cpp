@@ -138,12 +138,13 @@ int leave(Game& g) {
     return result;
 }
 
-// The use and cancel keys while riding (and standing on a tile).
+// The use and cancel keys while riding (and standing on a tile). Whether a transition runs is asked
+// once, before both keys: a dismount on the use key does not swallow the cancel key's action.
 int keyActions(Game& g) {
     int result = 0;
     const auto& c = g.pf.input.controls;
+    if (word(g, veh::transition) != 0 || g.gen.bit(GeneralData::suspendBits, suspend::player)) return result;
     for (int control : {ctl::Use, ctl::Cancel}) {
-        if (word(g, veh::transition) != 0 || g.gen.bit(GeneralData::suspendBits, suspend::player)) break;
         const HeroMotion& m = g.map.motion[0];
         if (c[static_cast<std::size_t>(control)] <= 1 || m.xStep != 0 || m.yStep != 0) continue;
         const int action = word(g, control == ctl::Use ? veh::useAction : veh::cancelAction);

@@ -94,6 +94,29 @@ TEST_F(Riding, TheKeysTakeTheirActionsOnlyBetweenSteps) {
     EXPECT_EQ(frame(), 0);
 }
 
+// Use and cancel in one frame: both take their actions, even when the first starts a dismount.
+TEST_F(Riding, UseAndCancelInOneFrameBothAct) {
+    struct Case {
+        int use, cancel;
+        int result;
+        bool dismounting;
+    } cases[] = {
+        {0, 12, -12, true},  // dismount, then script 12
+        {0, -1, 1, true},    // dismount, then the party menu
+        {-1, 12, -12, false},  // of two results the cancel key's stands
+        {-2, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        ride(0);
+        g.map.vehicle[veh::useAction] = static_cast<Word>(c.use);
+        g.map.vehicle[veh::cancelAction] = static_cast<Word>(c.cancel);
+        g.pf.input.controls.fill(0);
+        g.pf.input.controls[ctl::Use] = g.pf.input.controls[ctl::Cancel] = 2;
+        EXPECT_EQ(frame(), c.result) << c.use << " " << c.cancel;
+        EXPECT_EQ(g.map.vehicle[veh::transition] != 0, c.dismounting) << c.use << " " << c.cancel;
+    }
+}
+
 TEST_F(Riding, AForcedDismountEndsTheRideAtOnce) {
     ride(1 << veh::dismountAhead);
     g.map.vehicle[veh::ridingTag] = 0;
