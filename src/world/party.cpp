@@ -67,6 +67,10 @@ void npcTests(Game& g, int k) {
         if (destinationTile(t.x, t.y, m.xStep, m.yStep) != npcDestinationTile(g, i)) continue;
         m.xStep = 0;
         m.yStep = 0;
+        // The push goes the way hero k walks, its own entry's direction. (The entries between the
+        // heroes are points of the trail left behind; while the caterpillar is suspended and a script
+        // walks a follower they face wherever the party once went, and a push that way would move
+        // the NPC sideways or back into the hero.)
         const int pushType = npcDefWord(g, def - 1, npcdef::pushType);
         if (pushType > 0 && !npcMoving(g, i) && pushAllows(pushType, t.dir)) startNpcStepIn(g, i, t.dir);
         const TrailEntry& lead = g.map.trail[0];

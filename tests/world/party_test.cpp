@@ -140,6 +140,24 @@ TEST_F(PartyWalk, PushTypesMoveAnNpcOnlyTheirWays) {
     }
 }
 
+// A follower that walks on its own (the caterpillar suspended, a script stepping it) pushes the way it
+// walks, the direction of its own trail entry, whatever the entries between the heroes face.
+TEST_F(PartyWalk, AFollowerPushesTheWayItWalks) {
+    map(12, 12, 2, 2);
+    hero(1, 30);
+    writeFlagBit(&g.gen[GeneralData::suspendBits], 0, suspend::caterpillar, 1);
+    g.map.trail[1].dir = 0;  // up: a point of the trail left behind
+    g.map.trail[5] = {100, 100, 0, 1};
+    def(0, {{npcdef::pushType, 1}, {npcdef::speed, 4}, {npcdef::textBox, 1}});
+    place(0, 0, 6, 5);
+    startHeroStep(g, 1, 1, 1);
+    heroStep(g);
+    for (int n = 0; n < 6; ++n) moveNpcs(g);
+    EXPECT_EQ(nx(0), 140);  // one tile to the right
+    EXPECT_EQ(ny(0), 100);
+    EXPECT_EQ(g.map.trail[5].x, 100);  // the push stopped the follower
+}
+
 TEST_F(PartyWalk, HarmTilesHurtEveryHeroThatEndsTheLeadersStepOnOne) {
     map(10, 10, 2, 5);
     hero(1, 30);
