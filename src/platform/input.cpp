@@ -107,6 +107,17 @@ int pollJoystick(Platform& pf, Word* joy, int number) {
     return r.x != -1 && r.x != 0 && r.y != -1 ? -1 : 0;
 }
 
+int controlKey(Platform& pf, int control) {
+    // The key-table entries of each control: first entry, count.
+    static constexpr int kKeys[7][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {kKeyUse, 3}, {kKeyCancel, 2}, {kKeyMenu, 2}};
+    if (control < 0 || control > 6) return 0;
+    const auto [first, count] = kKeys[control];
+    int code = pf.input.keyTable[static_cast<std::size_t>(first)];
+    for (int e = first; e < first + count; ++e)
+        if (keyOf(pf, e) > 1) code = pf.input.keyTable[static_cast<std::size_t>(e)];
+    return code;
+}
+
 void readControls(Platform& pf) {
     Input& in = pf.input;
     auto& c = in.controls;

@@ -43,5 +43,8 @@ void keyboardHandler(Platform& pf, int code, bool down);
 // pf.recalibrateJoystick (set by the shell to the joystick calibration screen) and then polls both
 // sticks; without one set (keyboard only) the key does nothing.
 void readControls(Platform& pf);
+// The scan code of the key that fired control c (0 up .. 6 menu) in this frame: of the control's
+// keys newly pressed, the last in the key table; when none was (the joystick fired it), its first key.
+int controlKey(Platform& pf, int control);
 
 }  // namespace qx

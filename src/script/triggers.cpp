@@ -39,18 +39,18 @@ bool newPress(Game& g, int code) { return keyState(g.pf, code) > 1; }
 bool controlFired(const Game& g, int c) { return g.pf.input.controls[static_cast<std::size_t>(c)] > 1; }
 
 // Wait for a key: a control 0..5, or (any other argument) any control or key. The value is the
-// scan code; of several presses the last one tested wins.
+// scan code of the key that ended the wait (Escape or Alt for the cancel control, whichever was
+// pressed); of several presses the last one tested wins.
 bool keyWaitOver(Game& g, int which) {
-    const auto& table = g.pf.input.keyTable;
     if (which >= 0 && which <= 5) {
         if (!controlFired(g, which)) return false;
-        g.script.scriptReturn = table[static_cast<std::size_t>(which)];
+        g.script.scriptReturn = static_cast<Word>(controlKey(g.pf, which));
         return true;
     }
     bool over = false;
     for (int c = 0; c <= 5; ++c)
         if (controlFired(g, c)) {
-            g.script.scriptReturn = table[static_cast<std::size_t>(c)];
+            g.script.scriptReturn = static_cast<Word>(controlKey(g.pf, c));
             over = true;
         }
     for (int k = 1; k <= 127; ++k)

@@ -46,6 +46,31 @@ TEST_F(Waits, AKeyWaitForTheUseControlIgnoresOtherKeys) {
     EXPECT_EQ(global(1), 28);
 }
 
+// A key wait gives the scan code of the key that ended it, whichever of a control's keys that was.
+TEST_F(Waits, AKeyWaitGivesTheCodeOfTheKeyThatEndedIt) {
+    struct Case {
+        int control;
+        const char* key;
+        int code;
+    } cases[] = {
+        {5, "ESC", 1}, {5, "ALT", 56}, {4, "SPACE", 57}, {4, "ENTER", 28}, {4, "CTRL", 29},
+        {0, "UP", 72}, {3, "RIGHT", 77}, {-1, "ESC", 1}, {-1, "CTRL", 29}, {-1, "B", 48},
+    };
+    // The player is frozen, so that the cancel keys open no party menu; key k at frame 4k + 4.
+    std::string source = "script 1 s() {\n    freezePlayer()\n", input;
+    int k = 0;
+    for (const Case& c : cases) {
+        source += "    global[" + std::to_string(k) + "] = awaitKeyPress(" + std::to_string(c.control) + ")\n";
+        input += std::to_string(4 * k + 4) + " tap " + c.key + "\n";
+        ++k;
+    }
+    play(source + "}\n", input);
+    frames(4 * k + 4);
+    EXPECT_EQ(g->script.nowScript, -1);
+    k = 0;
+    for (const Case& c : cases) EXPECT_EQ(global(k++), c.code) << c.control << " " << c.key;
+}
+
 TEST_F(Waits, WaitsOnHeroesAndNpcsOutsideTheTablesDoNotWait) {
     play(R"(
         global done = 0
