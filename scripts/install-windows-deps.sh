@@ -1,7 +1,7 @@
 #!/bin/sh
 # What the Windows build of the player needs, from Debian only: the mingw-w64 cross compiler, Wine
 # to run the tests, and the libraries the player and the tools link, compiled for Windows from
-# Debian's source packages (SDL2, libpng, zlib, libbinio and adplug, GoogleTest) once per machine
+# Debian's source packages (SDL2, libpng, zlib, libbinio and adplug, pugixml, zstd, GoogleTest) once per machine
 # into QX_WINDOWS_DEPS (default: ~/.cache/quendrix-windows), outside the tree. The header-only
 # libraries (nlohmann-json, toml++) come from Debian's -dev packages. A second run finds everything
 # built and only checks it.
@@ -117,6 +117,11 @@ sed -i 's/^Libs:.*/Libs: -L${libdir} -lSDL2/' "$prefix/lib/pkgconfig/sdl2.pc"
 cmake_package googletest . -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
 autotools_package libbinio
 autotools_package adplug
+# The authoring tools read Tiled's XML maps (pugixml, MIT licence) and zstd-compressed layers (zstd, BSD
+# licence), both linked in.
+cmake_package pugixml . -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
+cmake_package libzstd build/cmake -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_STATIC=ON -DZSTD_BUILD_PROGRAMS=OFF \
+    -DZSTD_BUILD_TESTS=OFF -DZSTD_MULTITHREAD_SUPPORT=OFF
 
 # The header-only libraries, from Debian's packages, under the prefix by name: nothing else of the
 # host's headers is seen by the cross compiler. toml++ is used header-only here.
@@ -142,6 +147,8 @@ cp "$(source_of libsdl2)/LICENSE.txt" "$lic/SDL2.txt"
 cp "$(source_of libbinio)/COPYING" "$lic/libbinio.txt"
 cp "$(source_of adplug)/COPYING" "$lic/adplug.txt"
 cp "$(source_of libpng1.6)/LICENSE" "$lic/libpng.txt"
+cp "$(source_of pugixml)/LICENSE.md" "$lic/pugixml.txt"
+cp "$(source_of libzstd)/LICENSE" "$lic/zstd.txt"
 cp "$(source_of zlib)/LICENSE" "$lic/zlib.txt" 2>/dev/null || sed -n '/Copyright/,/^$/p;/This software/,/Mark Adler/p' "$(source_of zlib)/README" >"$lic/zlib.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$lic/mingw-w64-runtime.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$lic/gcc-runtime.txt" 2>/dev/null || true

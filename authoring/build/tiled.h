@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "build/document.h"
+#include "build/images.h"
 
 namespace qx::build {
 
@@ -90,6 +91,11 @@ struct TiledTemplates {
 // compression, "zlib", "gzip" or "zstd"; exactly `cells` numbers are wanted. False with a reason.
 bool decodeTiledData(const std::string& encoding, const std::string& compression, const std::string& text, std::size_t cells,
                      std::vector<std::uint32_t>& out, std::string& error);
+
+// The picture of a Tiled tileset of 256 tiles of 20 x 20 to paint a walls layer with (tile b shows the
+// wall bits b: red edges the walls, blue and green squares vehicle bits A and B, purple dots harm, a
+// cyan line overhead) or a foe layer (tile k, formation set k + 1, in a colour of its own).
+Image tiledMarkerTiles(bool walls);
 
 // A file named by another one, relative to that one's directory ("../pictures/tiles.png").
 std::string pathBeside(const std::string& file, const std::string& relative);

@@ -1,17 +1,23 @@
 // quendrix-build PROJECT_DIR -o GAME.RPG: turns a game project into one game file.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "build/new_project.h"
 #include "build/project.h"
+#include "build/watch.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quendrix-build PROJECT_DIR -o GAME.RPG\n"
+    "usage: quendrix-build PROJECT_DIR -o GAME.RPG [--watch]\n"
+    "       quendrix-build --new DIR\n"
     "       quendrix-build --help | --version\n"
     "Reads PROJECT_DIR/game.toml (or game.json) with its pictures, maps and songs and writes one game file.\n"
     "Nothing is written when the project has mistakes; all of them are listed.\n"
+    "  --watch    build again whenever a file of the project changes (Ctrl+C ends)\n"
+    "  --new DIR  write a small game project into DIR (new or empty) to start from\n"
     "Exit status: 0 written, 1 mistakes found, 2 bad command line. See docs/authoring.md.\n";
 
 int usage() {
@@ -19,28 +25,57 @@ int usage() {
     return 2;
 }
 
+bool buildOnce(const std::string& project, const std::string& output) {
+    std::vector<std::string> messages, warnings;
+    bool ok = qx::build::buildProject(project, output, messages, &warnings);
+    for (const auto& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+    for (const auto& m : messages) std::fprintf(stderr, "%s\n", m.c_str());
+    if (!ok)
+        std::fprintf(stderr, "quendrix-build: %zu mistake%s, no game file written\n", messages.size(), messages.size() == 1 ? "" : "s");
+    else
+        std::printf("quendrix-build: wrote %s\n", output.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string project, output;
+    std::string project, output, newDir;
+    bool watch = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "-o" && i + 1 < argc) output = argv[++i];
+        else if (a == "--new" && i + 1 < argc) newDir = argv[++i];
+        else if (a == "--watch") watch = true;
         else if (a == "-h" || a == "--help") return std::fputs(kUsage, stdout), 0;
         else if (a == "--version") return std::printf("quendrix-build %s\n", QX_VERSION), 0;
         else if (!a.empty() && a[0] == '-') return usage();
         else if (project.empty()) project = a;
         else return usage();
     }
-    if (project.empty() || output.empty()) return usage();
-    std::vector<std::string> messages, warnings;
-    bool ok = qx::build::buildProject(project, output, messages, &warnings);
-    for (const auto& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
-    for (const auto& m : messages) std::fprintf(stderr, "%s\n", m.c_str());
-    if (!ok) {
-        std::fprintf(stderr, "quendrix-build: %zu mistake%s, no game file written\n", messages.size(), messages.size() == 1 ? "" : "s");
-        return 1;
+    if (!newDir.empty()) {
+        if (!project.empty() || !output.empty() || watch) return usage();
+        std::string error;
+        if (!qx::build::writeNewProject(newDir, error)) {
+            std::fprintf(stderr, "quendrix-build: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("quendrix-build: wrote a new project into %s; build it with: quendrix-build %s -o GAME.RPG\n", newDir.c_str(),
+                    newDir.c_str());
+        return 0;
     }
-    std::printf("quendrix-build: wrote %s\n", output.c_str());
-    return 0;
+    if (project.empty() || output.empty()) return usage();
+    if (!watch) return buildOnce(project, output) ? 0 : 1;
+    std::printf("quendrix-build: watching %s; every change builds %s again (Ctrl+C ends)\n", project.c_str(), output.c_str());
+    while (true) {
+        auto started = std::filesystem::file_time_type::clock::now();
+        buildOnce(project, output);
+        std::string error;
+        if (!qx::build::waitForChange(project, output, started, error)) {
+            std::fprintf(stderr, "quendrix-build: %s\n", error.c_str());
+            return 1;
+        }
+    }
 }
