@@ -53,8 +53,8 @@ void stateNotice(Platform& pf, const std::string& text);
 // The notice while it is shown, else empty.
 std::string currentStateNotice(Platform& pf);
 
-// The bytes that turn `newer` into `older` (the difference of the two, with runs of equal bytes
-// counted rather than stored).
+// The bytes that turn `newer` into `older`: what is the same, zero, or moved within `newer` is
+// counted rather than stored.
 void encodeDelta(const std::vector<std::uint8_t>& older, const std::vector<std::uint8_t>& newer,
                  std::vector<std::uint8_t>& delta);
 // `state` (the newer) becomes the older state of `delta`, `olderSize` bytes long. False when the
