@@ -1,7 +1,8 @@
 #!/bin/sh
 # What the Windows build of the player needs, from Debian only: the mingw-w64 cross compiler, Wine
 # to run the tests, and the libraries the player and the tools link, compiled for Windows from
-# Debian's source packages (SDL2, libpng, zlib, libbinio and adplug, pugixml, zstd, GoogleTest) once per machine
+# Debian's source packages (SDL2, libpng, zlib, libbinio and adplug, pugixml, zstd, GoogleTest) once
+# per machine
 # into QX_WINDOWS_DEPS (default: ~/.cache/quendrix-windows), outside the tree. The header-only
 # libraries (nlohmann-json, toml++) come from Debian's -dev packages. A second run finds everything
 # built and only checks it.
@@ -117,8 +118,8 @@ sed -i 's/^Libs:.*/Libs: -L${libdir} -lSDL2/' "$prefix/lib/pkgconfig/sdl2.pc"
 cmake_package googletest . -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
 autotools_package libbinio
 autotools_package adplug
-# The authoring tools read Tiled's XML maps (pugixml, MIT licence) and zstd-compressed layers (zstd, BSD
-# licence), both linked in.
+# The authoring tools read Tiled's XML maps (pugixml, MIT licence) and zstd-compressed layers (zstd,
+# BSD licence), both linked in.
 cmake_package pugixml . -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF
 cmake_package libzstd build/cmake -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_STATIC=ON -DZSTD_BUILD_PROGRAMS=OFF \
     -DZSTD_BUILD_TESTS=OFF -DZSTD_MULTITHREAD_SUPPORT=OFF

@@ -23,11 +23,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w || true
 fi
 
-tests=ON
-[ "${1:-}" = package ] && tests=${QX_WINDOWS_TESTS:-OFF}
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DQX_TESTS=$tests -DQX_BENCH=OFF -DQX_DEMO=ON -DQX_SANITIZE=OFF -DQX_FUZZ=OFF >/dev/null
-cmake --build "$out" -j"${QX_JOBS:-6}"
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQX_TESTS=ON -DQX_BENCH=OFF -DQX_DEMO=ON -DQX_SANITIZE=OFF -DQX_FUZZ=OFF >/dev/null
+# The demo game is built by the Windows builder, under Wine.
+targets="quendrix quendrix-build quendrix-unbuild quendrix-lump quendrix-script demo_game"
+[ "${1:-}" = test ] && targets=all
+cmake --build "$out" -j"${QX_JOBS:-6}" --target $targets
 
 case "${1:-}" in
 test)

@@ -7,6 +7,7 @@
 #include "build/new_project.h"
 #include "build/project.h"
 #include "build/watch.h"
+#include "platform/native_files.h"
 
 namespace {
 
@@ -44,10 +45,11 @@ bool buildOnce(const std::string& project, const std::string& output) {
 int main(int argc, char** argv) {
     std::string project, output, newDir;
     bool watch = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc) output = argv[++i];
-        else if (a == "--new" && i + 1 < argc) newDir = argv[++i];
+    const std::vector<std::string> args = qx::programArguments(argc, argv);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-o" && i + 1 < args.size()) output = args[++i];
+        else if (a == "--new" && i + 1 < args.size()) newDir = args[++i];
         else if (a == "--watch") watch = true;
         else if (a == "-h" || a == "--help") return std::fputs(kUsage, stdout), 0;
         else if (a == "--version") return std::printf("quendrix-build %s\n", QX_VERSION), 0;

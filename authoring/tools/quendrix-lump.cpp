@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lumps/archive.h"
+#include "platform/native_files.h"
 #include "lumps/lump_tool.h"
 
 using namespace qx::authoring;
@@ -127,7 +128,7 @@ int runCheck(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = qx::programArguments(argc, argv);
     if (args.empty()) return usageError("no command");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::printf("%s", kUsage);

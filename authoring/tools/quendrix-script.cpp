@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lumps/archive.h"
+#include "platform/native_files.h"
 #include "script/compiler.h"
 
 using namespace qx::authoring;
@@ -35,7 +36,7 @@ int runCompile(const std::vector<std::string>& args) {
             outDir = args[++k];
             continue;
         }
-        std::ifstream in(args[k], std::ios::binary);
+        std::ifstream in(qx::nativePath(args[k]), std::ios::binary);
         if (!in) {
             std::fprintf(stderr, "quendrix-script: %s: cannot be read\n", args[k].c_str());
             return 1;
@@ -114,7 +115,7 @@ int runDisassemble(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args = qx::programArguments(argc, argv);
     if (args.empty()) return usageError("no command given");
     const std::string command = args.front();
     args.erase(args.begin());

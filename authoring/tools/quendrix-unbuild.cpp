@@ -3,6 +3,7 @@
 #include <string>
 
 #include "unbuild/unbuild.h"
+#include "platform/native_files.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string game, output;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc) output = argv[++i];
+    const std::vector<std::string> args = qx::programArguments(argc, argv);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-o" && i + 1 < args.size()) output = args[++i];
         else if (a == "-h" || a == "--help") return std::fputs(kUsage, stdout), 0;
         else if (a == "--version") return std::printf("quendrix-unbuild %s\n", QX_VERSION), 0;
         else if (!a.empty() && a[0] == '-') return usage();
