@@ -18,6 +18,12 @@ plain_tests=$(test_count build)
 bash scripts/install-web-deps.sh
 bash scripts/web.sh test
 
+# The player on Windows: cross-built with mingw-w64, packed, and checked under Wine against the
+# Linux player (the libraries for Windows build once per machine, about N minutes; then about M).
+bash scripts/install-windows-deps.sh
+bash scripts/windows.sh package
+bash scripts/windows-test.sh build-windows
+
 bash scripts/configure.sh asan build-asan
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-asan --output-on-failure -j "$jobs"

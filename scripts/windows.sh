@@ -2,7 +2,7 @@
 # Builds the player and the tools for 64-bit Windows into build-windows/ (or QX_WINDOWS_BUILD),
 # cross-compiled with Debian's mingw-w64 against the libraries of scripts/install-windows-deps.sh.
 #   scripts/windows.sh            build
-#   scripts/windows.sh test       build, then run the tests under Wine (scripts/windows-test.sh)
+#   scripts/windows.sh test       build, then run the checks under Wine (scripts/windows-test.sh)
 #   scripts/windows.sh package    build, then make quendrix-windows-x86_64.zip in the build directory
 set -eu
 cd "$(dirname "$0")/.."
@@ -27,7 +27,6 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQX_TESTS=ON -DQX_BENCH=OFF -DQX_DEMO=ON -DQX_SANITIZE=OFF -DQX_FUZZ=OFF >/dev/null
 # The demo game is built by the Windows builder, under Wine.
 targets="quendrix quendrix-build quendrix-unbuild quendrix-lump quendrix-script demo_game"
-[ "${1:-}" = test ] && targets=all
 cmake --build "$out" -j"${QX_JOBS:-6}" --target $targets
 
 case "${1:-}" in

@@ -246,8 +246,8 @@ bool settingsToKeep(Settings& s, bool exists, bool clean, bool fullscreenSwitche
 }
 
 bool writeSettings(const std::string& path, const Settings& s, std::string& error) {
-    const auto slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash), error)) return false;
+    const std::size_t leaf = lastComponentStart(path);
+    if (leaf > 1 && !makeDirectories(path.substr(0, leaf - 1), error)) return false;
     const std::string text = settingsText(s);
     return replaceFileSafely(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -122,6 +123,13 @@ public:
     // microseconds of the time, without spinning.
     void sleepUntilMicros(std::uint64_t t) override {
         renderWithoutDevice();
+#ifdef _WIN32
+        // No sleep to an absolute time on this clock there: the time left, slept at the 1 ms
+        // resolution SDL sets the system's timer to.
+        const std::uint64_t now = nowMicros();
+        if (t > now) std::this_thread::sleep_for(std::chrono::microseconds(t - now));
+        return;
+#endif
         timespec due = start_;
         due.tv_sec += static_cast<time_t>(t / 1000000u);
         due.tv_nsec += static_cast<long>(t % 1000000u) * 1000;
