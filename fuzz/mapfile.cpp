@@ -1,5 +1,5 @@
 // The builder's map readers on a fuzzed map file: the first byte chooses the kind (a text map in
-// TOML, or a Tiled map in JSON under either of its extensions), the rest is the file. A map is
+// TOML, a Tiled map in JSON under either of its extensions, or in XML), the rest is the file. A map is
 // read or refused with messages; what is read has layers of its size.
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static qxfuzz::ScratchDir dir("mapfile");
     if (size == 0) return 0;
-    static const char* const kinds[] = {".toml", ".json", ".tmj"};
-    const std::string name = std::string("map") + kinds[data[0] % 3];
+    static const char* const kinds[] = {".toml", ".json", ".tmj", ".tmx"};
+    const std::string name = std::string("map") + kinds[data[0] % 4];
     const std::string path = dir.root + "/" + name;
     qxfuzz::writeBytes(path, data + 1, size - 1);
     qx::build::MapLayers map;

@@ -22,12 +22,32 @@ struct XmlFile {
     }
 };
 
+// The offset of the first byte that is not part of well-formed UTF-8 (RFC 3629), or npos. Tiled writes
+// UTF-8; anything else is a damaged file, and its texts could not be shown or compared.
+std::size_t badUtf8(const std::string& t) {
+    for (std::size_t i = 0; i < t.size();) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        std::size_t n = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : 4;
+        if (n == 4 || b == 0xC0 || b == 0xC1 || b > 0xF4 || i + n >= t.size() + (n == 0 ? 1 : 0)) return i;
+        const auto b1 = n ? static_cast<unsigned char>(t[i + 1]) : 0x80;
+        if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 > 0x9F) || (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 > 0x8F)) return i;
+        for (std::size_t k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return i;
+        i += n + 1;
+    }
+    return std::string::npos;
+}
+
 bool loadXml(const std::string& full, const std::string& shown, XmlFile& f, Diagnostics& diag) {
     f.full = full, f.shown = shown;
     std::string why;
     bool missing = false;
     if (!authoring::readRegularFile(full, authoring::kMaxTextFileBytes, f.text, why, &missing)) {
         diag.add(shown, 0, "", missing ? "cannot be opened" : "cannot be read: " + why);
+        return false;
+    }
+    if (std::size_t bad = badUtf8(f.text); bad != std::string::npos) {
+        diag.add(shown, positionIn(f.text, bad), "", "not UTF-8 text (a damaged file?)");
         return false;
     }
     pugi::xml_parse_result r = f.doc.load_buffer(f.text.data(), f.text.size(), pugi::parse_default, pugi::encoding_utf8);

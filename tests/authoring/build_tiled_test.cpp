@@ -351,6 +351,7 @@ TEST_F(BuildTiled, WhatTheGameCannotShowIsRefusedAtItsCell) {
         {"name=\"toMap\"", "name=\"tomap\"", "maps/m.tmx:50:3: object layer \"Object Layer 1\" object 2 \"exit\": unknown property \"tomap\" of a door"},
         {"template=\"man.tx\"", "name=\"woman\" template=\"man.tx\"",
          "maps/m.tmx:49:3: object layer \"Object Layer 1\" object 1 \"woman\", property npc: no NPC definition named \"woman\""},
+        {"value=\"Town\"", "value=\"T\xffwn\"", "maps/m.tmx:54:36: not UTF-8 text (a damaged file?)"},
     };
     expectRefusals({Format::tmx, Encoding::csv, false}, cases);
 }
