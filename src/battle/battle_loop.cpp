@@ -228,9 +228,13 @@ int endBattle(Game& g, BattleState& b) {
 int runBattle(Game& g, int formation, int caller) {
     // The battle's state lives in the game's records while it runs, so that a save state holds it.
     g.battle = std::make_unique<BattleState>();
+    battleSetUp(g, *g.battle, formation);
+    return resumeBattle(g, caller);
+}
+
+int resumeBattle(Game& g, int caller) {
     PlaceGuard here(g.place, place::battle, caller);
     BattleState& b = *g.battle;
-    battleSetUp(g, b, formation);
     while (battleFrame(g, b)) {
     }
     const int result = endBattle(g, b);

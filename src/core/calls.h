@@ -15,6 +15,8 @@ struct Game;
 // or fell; sets partyWiped to 1 when every hero fell and never clears it.
 // `caller` says who started it (place::randomBattle, ...), for save states taken in it.
 int runBattle(Game& g, int formation, int caller = 0);
+// The battle in Game::battle (put back from a save state) played on from the end of its last frame.
+int resumeBattle(Game& g, int caller);
 
 // Text boxes. Open box n (the caller sets the speaker first, or leaves it at -1); act on the use
 // key over a fully shown box: apply its effects and close it, or chain to the next.

@@ -9,7 +9,7 @@
 namespace qx {
 
 namespace place {
-constexpr int map = 1, battle = 2;
+constexpr int map = 1, battle = 2, title = 3;  // the title screen and menu resume nothing
 // Who started the battle that runs (its loop returns to them).
 constexpr int randomBattle = 1, boxBattle = 2, scriptBattle = 3, authorBattle = 4;
 }  // namespace place

@@ -1,4 +1,6 @@
 // The map loop: one pass per frame, in a fixed order, so that one key press acts only once.
+#include <optional>
+
 #include "core/calls.h"
 #include "menus/party_menu.h"
 #include "menus/widgets.h"
@@ -125,6 +127,21 @@ void drawMapFrame(Game& g) {
     if (g.scriptDisplay != 0) drawScriptDisplay(g, g.drawPage);
 }
 
+// Steps 17 to 25: what a map frame does after its random battle check.
+bool finishMapFrame(Game& g) {
+    // 17.
+    partyWipedOut(g);
+    // 18.-21.
+    drawMapFrame(g);
+    // 22.
+    if (g.partyWiped == 1 || g.quitRequested == 1) return false;
+    // 23.-25.
+    g.place.atFrameEnd = true;
+    finishFrame(g, false);
+    g.place.atFrameEnd = false;
+    return true;
+}
+
 }  // namespace
 
 void mapDebugKeys(Game& g) {
@@ -180,30 +197,40 @@ bool mapFrame(Game& g) {
     if (pressed(g, scan::F12)) takeScreenshot(pf, g.paths.gameFile, g.paths.screenshotDir, g.masterPalette.data());
     // 16.
     randomBattleCheck(g);
-    // 17.
-    partyWipedOut(g);
-    // 18.-21.
-    drawMapFrame(g);
-    // 22.
-    if (g.partyWiped == 1 || g.quitRequested == 1) return false;
-    // 23.-25.
-    g.place.atFrameEnd = true;
-    finishFrame(g, false);
-    g.place.atFrameEnd = false;
-    return true;
+    return finishMapFrame(g);
 }
 
-void runMapLoop(Game& g) {
+namespace {
+
+// The game as the state holds it, going on where it was taken: false when the map loop ends there.
+// A state taken in a random battle plays that battle to its end, then the rest of its map frame.
+bool goOnFromState(Game& g, const StateLoad& load) {
+    putStateBack(g, load);
+    if (load.taken.depth < 2 || !g.battle) return true;
+    afterRandomBattle(g, resumeBattle(g, load.taken.callers[1]));
+    return finishMapFrame(g);
+}
+
+}  // namespace
+
+void runMapLoop(Game& g, const StateLoad* from) {
     PlaceGuard here(g.place, place::map);
+    std::optional<StateLoad> pending;
+    if (from != nullptr) pending = *from;
     for (;;) {
         try {
+            // A state loaded from inside a battle, a menu or a wait: the loops it was loaded in
+            // are gone, and the map loop goes on from the state.
+            if (pending) {
+                const StateLoad load = std::move(*pending);
+                pending.reset();
+                if (!goOnFromState(g, load)) return;
+            }
             while (mapFrame(g)) {
             }
             return;
-        } catch (const StateLoad& load) {
-            // A state taken on the map, loaded from inside a battle, a menu or a wait: the loops
-            // it was loaded in are gone, and the map loop goes on from the state.
-            putStateBack(g, load);
+        } catch (StateLoad& load) {
+            pending = std::move(load);
         }
     }
 }

@@ -135,14 +135,18 @@ void loadFromSlot(Game& g, int slot) {
         stateNotice(g.pf, what + " loaded");
         return;
     }
-    // Taken on the map: the loops running now are left for the map loop, which goes on from it.
-    const bool onMap = taken.depth == 1 && taken.loops[0] == place::map;
-    if (onMap && g.place.depth >= 1 && g.place.loops[0] == place::map) {
+    // Taken on the map, or in a random battle on it: the loops running now are left for the map
+    // loop (or the title for a new one), which goes on from the state.
+    const bool onMap = taken.depth >= 1 && taken.loops[0] == place::map;
+    const bool resumable = onMap && (taken.depth == 1 || (taken.depth == 2 && taken.loops[1] == place::battle &&
+                                                          taken.callers[1] == place::randomBattle));
+    const bool playing = g.place.depth >= 1 && (g.place.loops[0] == place::map || g.place.loops[0] == place::title);
+    if (resumable && playing) {
         stateNotice(g.pf, what + " loaded");
-        throw StateLoad{std::move(snapshot)};
+        throw StateLoad{std::move(snapshot), taken};
     }
-    if (!onMap) stateNotice(g.pf, "cannot load " + what + " here: it was saved in a battle; load it during a battle");
-    else stateNotice(g.pf, "cannot load " + what + " here: states load while a game is being played");
+    if (!resumable) stateNotice(g.pf, "cannot load " + what + " here: it was saved in a battle a text box or a script began; load it in that battle");
+    else stateNotice(g.pf, "cannot load " + what + " here: states load on the title screen and while a game is played");
 }
 
 // Steps back a frame at a time while the key is held, faster the longer it is: twice as fast

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/play_place.h"
+
 namespace qx {
 
 struct Game;
@@ -17,6 +19,7 @@ struct Paths;
 // back and goes on from there.
 struct StateLoad {
     std::vector<std::uint8_t> snapshot;
+    PlayPlace taken;  // where it was taken: the map loop, or a random battle on the map
 };
 
 constexpr int kStatePictureWidth = 80, kStatePictureHeight = 50;
@@ -40,7 +43,7 @@ bool readStateFile(Game& g, int slot, StateSummary& summary, std::vector<std::ui
 // saved or loaded, stepping back while the rewind key is held, or this frame kept for rewind.
 void serviceStates(Game& g);
 
-// The map loop caught a StateLoad: the game as the state holds it, going on in the map loop.
+// The map loop (or the title) caught a StateLoad: the game as the state holds it.
 void putStateBack(Game& g, const StateLoad& load);
 
 }  // namespace qx

@@ -1,6 +1,10 @@
 // The title loop: a new game's state, the title, the start of play, and the reset after a game.
 #include "shell/title.h"
 
+#include <optional>
+
+#include "shell/save_states.h"
+
 #include "dialogue/tags.h"
 #include "menus/heroes.h"
 #include "core/calls.h"
@@ -108,8 +112,20 @@ void runTitleLoop(Game& g, const AuthorStart& first) {
         if (firstGame && first.given()) {
             choice = authorStartChoice(g, first);
         } else {
-            titleScreen(g);
-            choice = titleMenu(g, g.titleCursor);
+            // A save state loaded here plays on from where it was taken.
+            std::optional<StateLoad> fromState;
+            try {
+                PlaceGuard here(g.place, place::title);
+                titleScreen(g);
+                choice = titleMenu(g, g.titleCursor);
+            } catch (StateLoad& load) {
+                fromState = std::move(load);
+            }
+            if (fromState) {
+                runMapLoop(g, &*fromState);
+                resetGame(g);
+                continue;
+            }
         }
         setMusicVolumeTarget(g.pf, 0);
 

@@ -8,6 +8,7 @@ namespace qx {
 
 struct Game;
 struct AuthorStart;
+struct StateLoad;
 
 // Runs game after game until the program ends (by cleanExit or restartProgram); never returns.
 // The first game starts as `first` says when it says anything (the title screen and menu then
@@ -28,7 +29,8 @@ void titleScreen(Game& g);
 int titleMenu(Game& g, int& cursor);
 
 // The map loop: map frames until the party is wiped out or the player quits.
-void runMapLoop(Game& g);
+// With a state loaded outside the map loop (on the title screen), the loop goes on from it.
+void runMapLoop(Game& g, const StateLoad* from = nullptr);
 // One map frame; false when the map loop ends.
 bool mapFrame(Game& g);
 // The debug keys F1..F11 of a map frame (only when the game allows them).

@@ -87,15 +87,20 @@ void randomBattleCheck(Game& g) {
         if (g.map.info[MapInfo::battleScript] < 1) {
             g.partyWiped = 0;
             freeMapLayers(g);
-            g.battleResult = runBattle(g, formation, place::randomBattle);
-            g.currentSong = 0;  // the map music starts again
-            g.afterBattle = 1;
-            loadMap(g);
-            g.fadeInPending = 1;
-        } else {
-            triggerScript(g, g.map.info[MapInfo::battleScript], "rand-battle", {formation, s});
+            afterRandomBattle(g, runBattle(g, formation, place::randomBattle));
+            return;
         }
+        triggerScript(g, g.map.info[MapInfo::battleScript], "rand-battle", {formation, s});
     }
+    g.battleCountdown = randomRange(g, 100, 60);
+}
+
+void afterRandomBattle(Game& g, int result) {
+    g.battleResult = result;
+    g.currentSong = 0;  // the map music starts again
+    g.afterBattle = 1;
+    loadMap(g);
+    g.fadeInPending = 1;
     g.battleCountdown = randomRange(g, 100, 60);
 }
 

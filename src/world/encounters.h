@@ -31,6 +31,8 @@ void encounterStep(Game& g);
 // Once per map frame: when the countdown has run out on a tile with a set, a formation of the set
 // is picked and fought (or handed to the map's battle script).
 void randomBattleCheck(Game& g);
+// The map again after a random battle that ended with `result`.
+void afterRandomBattle(Game& g, int result);
 
 // Picks a formation of the set record (words 1..20) from the remembered slot on; -1 when every
 // slot is empty.

@@ -79,7 +79,7 @@ public:
 
 struct StatesRun : ::testing::Test {
     test::TempDir dir;
-    KeyedBackend backend;
+    std::unique_ptr<KeyedBackend> keyed = std::make_unique<KeyedBackend>();
     std::unique_ptr<Game> g = std::make_unique<Game>();
     std::string dumps = dir.file("frames");
 
@@ -91,9 +91,9 @@ struct StatesRun : ::testing::Test {
         options.frames = frames;
         options.dumpFramesDir = dumps;
         std::filesystem::create_directories(dumps);
-        g->pf.backend = &backend;
+        g->pf.backend = keyed.get();
         g->pf.states.keepForRewind = keepForRewind;
-        backend.game = g.get();
+        keyed->game = g.get();
         std::string error;
         ASSERT_TRUE(setUpHarness(g->pf, options, error)) << error;
         seedRandom(g->rng, 7);
@@ -104,19 +104,25 @@ struct StatesRun : ::testing::Test {
         EXPECT_EQ(runPlayer(*g, start), 0);
         finishHarness(g->pf);
     }
+    // Another run of the player in the same folder (its saves and states), its frames in `frames`.
+    void playAgain(const std::string& frames) {
+        g = std::make_unique<Game>();
+        keyed = std::make_unique<KeyedBackend>();
+        dumps = dir.file(frames);
+    }
     void plan(std::function<bool(const Game&)> when, Comfort c, bool down = true) {
-        backend.plan.push_back({std::move(when), comfort(c, down)});
+        keyed->plan.push_back({std::move(when), comfort(c, down)});
     }
     void planAfterPolls(int polls, Comfort c, bool down) {
-        backend.plan.push_back({nullptr, comfort(c, down), polls});
+        keyed->plan.push_back({nullptr, comfort(c, down), polls});
     }
     static std::function<bool(const Game&)> atFrame(std::int64_t f) {
         return [f](const Game& game) { return game.pf.timer.frame >= f; };
     }
-    std::string frame(std::int64_t n) {
+    std::string frame(std::int64_t n, const std::string& in = "") {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06lld.bmp", static_cast<long long>(n));
-        return test::readBytes(dumps + name);
+        return test::readBytes((in.empty() ? dumps : in) + name);
     }
     // Frames from..from+count-1 against those `later` frames on.
     void expectSameFrames(std::int64_t from, std::int64_t later, int count) {
@@ -160,13 +166,13 @@ TEST_P(StatesCases, ALoadedStateGivesTheFramesThatFollowedItsMoment) {
     plan(atFrame(c.saveAt), Comfort::SaveState);
     plan(atFrame(c.saveAt + kRun), Comfort::LoadState);
     play(input, c.saveAt + 2 * kRun + 2);
-    const KeyedBackend::Planned& save = backend.plan[0];
+    const KeyedBackend::Planned& save = keyed->plan[0];
     ASSERT_EQ(save.givenAt, c.saveAt);
     EXPECT_EQ(save.textBox > 0, c.textBox);
     EXPECT_EQ(save.inBattle, c.battle);
     EXPECT_EQ(save.midStep, c.midStep);
-    ASSERT_EQ(backend.plan[1].givenAt, c.saveAt + kRun);
-    EXPECT_EQ(backend.plan[1].inBattle, c.loadInBattle);
+    ASSERT_EQ(keyed->plan[1].givenAt, c.saveAt + kRun);
+    EXPECT_EQ(keyed->plan[1].inBattle, c.loadInBattle);
     expectSameFrames(c.saveAt, kRun, kRun);
     // The game moved on in those frames: they are not one still picture.
     int changes = 0;
@@ -190,13 +196,30 @@ TEST_F(StatesRun, LettingGoOfRewindPlaysOnFromTheFrameItReached) {
     plan(atFrame(kAt), Comfort::Rewind, true);
     planAfterPolls(kBack, Comfort::Rewind, false);
     play("50 tap SPACE\n100 tap SPACE\n", kAt + 30, true);
-    ASSERT_EQ(backend.plan[0].givenAt, kAt);
-    ASSERT_GE(backend.plan[1].givenAt, 0);
+    ASSERT_EQ(keyed->plan[0].givenAt, kAt);
+    ASSERT_GE(keyed->plan[1].givenAt, 0);
     expectSameFrames(kAt - kBack, kBack, kBack);
     EXPECT_TRUE(frame(kAt - kBack) != frame(kAt - 1));
     const RewindMemory m = rewindMemory(g->pf);
     EXPECT_GT(m.frames, 20u);
     EXPECT_LE(m.used, m.budget);
+}
+
+// A state taken in a random battle, loaded on the title screen of the next run: the battle goes on
+// with the frames of the first run.
+TEST_F(StatesRun, ABattleStateLoadsOnTheNextRunsTitleScreen) {
+    plan(atFrame(400), Comfort::SaveState);
+    play(toThePond(), 400 + kRun + 2);
+    ASSERT_TRUE(keyed->plan[0].inBattle);
+    const std::string first = dumps;
+    playAgain("again");
+    plan(atFrame(20), Comfort::LoadState);
+    play("", 20 + kRun + 2);
+    ASSERT_EQ(keyed->plan[0].givenAt, 20);
+    EXPECT_FALSE(keyed->plan[0].inBattle);
+    int differing = 0;
+    for (int k = 0; k < kRun; ++k) differing += frame(400 + k, first) != frame(20 + k) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 // A slot saved once, then read back as it is and spoiled in the ways a slot can be.
