@@ -152,11 +152,11 @@ TEST_F(Scenario, SignalsEndTheRunByTheCleanExit) {
     test::writeGame(test::defaultGame(), game);
     const std::vector<std::string> args = {"--headless", "--seed", "1", "--frames", "100000000", game};
     for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-        RunResult r = test::runPlayerAndSignal(args, temp, {s}, 300);
+        RunResult r = test::runPlayerAndSignalOnceStarted(args, temp, {s}, 100);
         EXPECT_EQ(r.status, 128 + s) << s << r.err;
         EXPECT_TRUE(test::listDir(temp).empty()) << s;
     }
-    RunResult twice = test::runPlayerAndSignal(args, temp, {SIGTERM, SIGINT}, 300);
+    RunResult twice = test::runPlayerAndSignalOnceStarted(args, temp, {SIGTERM, SIGINT}, 100);
     EXPECT_NE(twice.signal, 0) << twice.status << twice.err;
     fs::remove_all(temp);
 }
@@ -164,7 +164,7 @@ TEST_F(Scenario, SignalsEndTheRunByTheCleanExit) {
 // A player killed outright leaves its scratch directory; the next player to start takes it away.
 TEST_F(Scenario, TheScratchDirectoryOfAKilledPlayerGoesWithTheNextStart) {
     test::writeGame(test::defaultGame(), game);
-    RunResult killed = test::runPlayerAndSignal({"--headless", "--seed", "1", "--frames", "100000000", game}, temp, {SIGKILL}, 300);
+    RunResult killed = test::runPlayerAndSignalOnceStarted({"--headless", "--seed", "1", "--frames", "100000000", game}, temp, {SIGKILL}, 100);
     EXPECT_EQ(killed.signal, SIGKILL);
     ASSERT_EQ(test::listDir(temp).size(), 1u);
     RunResult next = play("", 5);
@@ -182,9 +182,9 @@ TEST_F(Scenario, ASignalEndsARunHeldByAScriptThatNeverWaits) {
     g.general.newGameScript = 1;
     test::writeGame(g, game);
     test::writeTextFile(dir.file("keys.txt"), "10 tap ENTER\n");
-    RunResult r = test::runPlayerAndSignal({"--headless", "--seed", "1", "--input", dir.file("keys.txt"), "--frames",
-                                            "100000000", game},
-                                           temp, {SIGTERM}, 1500);
+    RunResult r = test::runPlayerAndSignalOnceStarted({"--headless", "--seed", "1", "--input", dir.file("keys.txt"),
+                                                       "--frames", "100000000", game},
+                                                      temp, {SIGTERM}, 1500);
     EXPECT_EQ(r.status, 128 + SIGTERM) << r.err;
     EXPECT_EQ(r.err.find("without a wait"), std::string::npos) << r.err;
     EXPECT_TRUE(test::listDir(temp).empty());

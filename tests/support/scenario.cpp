@@ -89,7 +89,8 @@ namespace {
 // Runs the player; `signals` are sent to it together once it has run for `signalAfterMs` (while
 // it is stopped, so that all of them are pending when it goes on).
 RunResult runAndSignal(const std::vector<std::string>& args, const std::string& tempEnv, int timeoutSeconds,
-                       const std::string& cwd, const std::vector<int>& signals, int signalAfterMs) {
+                       const std::string& cwd, const std::vector<int>& signals, int signalAfterMs,
+                       bool afterScratchDirectory = false) {
     RunResult result;
     TempDir io;
     const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
@@ -130,11 +131,17 @@ RunResult runAndSignal(const std::vector<std::string>& args, const std::string& 
     }
 
     int status = 0;
-    const auto started = std::chrono::steady_clock::now();
+    auto started = std::chrono::steady_clock::now();
     auto deadline = started + std::chrono::seconds(timeoutSeconds);
     bool signalled = signals.empty();
+    bool waitingForScratch = afterScratchDirectory && !signals.empty();
     for (;;) {
-        if (!signalled && std::chrono::steady_clock::now() >= started + std::chrono::milliseconds(signalAfterMs)) {
+        if (waitingForScratch && !listDir(tempEnv).empty()) {
+            waitingForScratch = false;
+            started = std::chrono::steady_clock::now();
+        }
+        if (!signalled && !waitingForScratch &&
+            std::chrono::steady_clock::now() >= started + std::chrono::milliseconds(signalAfterMs)) {
             kill(pid, SIGSTOP);
             for (int s : signals) kill(pid, s);
             kill(pid, SIGCONT);
@@ -168,6 +175,11 @@ RunResult runPlayer(const std::vector<std::string>& args, const std::string& tem
 RunResult runPlayerAndSignal(const std::vector<std::string>& args, const std::string& tempEnv,
                              const std::vector<int>& signals, int afterMs) {
     return runAndSignal(args, tempEnv, 60, "", signals, afterMs);
+}
+
+RunResult runPlayerAndSignalOnceStarted(const std::vector<std::string>& args, const std::string& tempEnv,
+                                        const std::vector<int>& signals, int afterMs) {
+    return runAndSignal(args, tempEnv, 60, "", signals, afterMs, true);
 }
 
 namespace {

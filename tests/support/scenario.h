@@ -49,6 +49,11 @@ RunResult runPlayer(const std::vector<std::string>& args, const std::string& tem
 // The same, sending the signals together (all pending at once) after `afterMs` milliseconds.
 RunResult runPlayerAndSignal(const std::vector<std::string>& args, const std::string& tempEnv,
                              const std::vector<int>& signals, int afterMs);
+// The same, the `afterMs` counted from the moment the player's scratch directory appears in
+// `tempEnv` (its signal handlers are in place by then), so that a slow start on a busy machine
+// does not meet the signals before the player can answer them.
+RunResult runPlayerAndSignalOnceStarted(const std::vector<std::string>& args, const std::string& tempEnv,
+                                        const std::vector<int>& signals, int afterMs);
 
 // Runs a shell command line; its exit status (-1 when it did not exit) and its output, standard
 // error included.
