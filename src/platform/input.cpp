@@ -62,6 +62,11 @@ int keyState(Platform& pf, int code) {
     return pf.input.snapshot[static_cast<std::size_t>(code)] & 3;
 }
 
+void dropKeyPress(Platform& pf, int code) {
+    if (code < 0 || code > 127) return;
+    pf.input.snapshot[static_cast<std::size_t>(code)] &= 1;
+}
+
 int waitForKeyPress(Platform& pf) {
     auto& live = pf.input.live;
     // Nothing waits for a key once the run is leaving, or where no key can come.

@@ -39,6 +39,9 @@ int waitForKeyPress(Platform& pf);
 int pollJoystick(Platform& pf, Word* joy, int number);
 // Feeds a press (down) or release of a scan code into the live table, as the keyboard handler does.
 void keyboardHandler(Platform& pf, int code, bool down);
+// Takes the press of a key out of this frame's snapshot, so that it reads as held (1) or up (0): for a
+// screen that must not take a key that was already down when it appeared.
+void dropKeyPress(Platform& pf, int code);
 // Fills Controls for this frame from the snapshot and the joystick. On the recalibrate key it calls
 // pf.recalibrateJoystick (set by the shell to the joystick calibration screen) and then polls both
 // sticks; without one set (keyboard only) the key does nothing.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/calls.h"
+#include "core/game.h"
+#include "shell/startup.h"
+#include "shell/title.h"
 #include "support/scenario.h"
 
 namespace qx {
@@ -47,6 +51,44 @@ TEST(BrowserScenario, BrowsesPlaysAndComesBackWhenTheTitleIsLeft) {
     for (int y = 178; y < 186; ++y)
         for (int x = 8; x < 200; ++x) white += b.pixel(x, y) == 0xC0C0C0;
     EXPECT_GT(white, 100);
+}
+
+// The Enter that picks a game in the browser, held for a frame or long enough to repeat while the game
+// unpacks, does not pass the title screen: a key pressed after it appears does, and then the title
+// menu offers the saved game.
+TEST(BrowserScenario, TheKeyThatPicksAGameDoesNotPassItsTitleScreen) {
+    for (int hold : {1, 12}) {
+        SCOPED_TRACE(hold);
+        TempDir dir;
+        const std::string games = dir.file("games"), temp = dir.file("temp"), frames = dir.file("frames");
+        fs::create_directories(games);
+        fs::create_directories(temp);
+        test::writeGame(test::defaultGame(), games + "/quest.rpg");
+        {
+            test::HeadlessGame hg("", dir);
+            StartOptions opts;
+            opts.commandLine = games + "/quest.rpg";
+            opts.seedGiven = true;
+            startUp(*hg.game, opts, true);
+            prepareNewGame(*hg.game);
+            ASSERT_TRUE(saveGame(*hg.game, 1));
+            finishCleanExit(*hg.game);
+        }
+        test::writeTextFile(dir.file("input.txt"), "3 hold ENTER " + std::to_string(hold) + "\n30 tap SPACE\n");
+        RunResult r = test::runPlayer({"--headless", "--seed", "1", "--input", dir.file("input.txt"), "--frames", "40",
+                                       "--dump-frames", frames},
+                                      temp, 120, games);
+        ASSERT_EQ(r.status, 0) << r.err;
+        // The title's stripes over the whole screen until frame 30; then the title menu's slot boxes
+        // over them, with the stripes between the boxes of slots 1 and 2.
+        for (int f : {8, 18, 29}) {
+            Bitmap title = test::dumpedFrame(frames, f);
+            EXPECT_NE(title.pixel(30, 84), title.pixel(50, 84)) << "frame " << f;
+        }
+        Bitmap menu = test::dumpedFrame(frames, 38);
+        EXPECT_EQ(menu.pixel(30, 84), menu.pixel(50, 84));
+        EXPECT_NE(menu.pixel(30, 106), menu.pixel(50, 106));
+    }
 }
 
 // A file that is no game is said to be so on the error screen (and on standard error), not taken
