@@ -14,13 +14,18 @@ namespace {
 constexpr std::uint64_t kCountMicros = 500000;      // the frame rate is measured over half a second
 constexpr std::uint64_t kPausedPollMicros = 15000;  // how often a paused run looks at the window
 
+}  // namespace
+
 void showStatus(Platform& pf) {
     std::string line = pacingStatus(pf.pacing);
+    if (pf.states.rewindHeld) line += (line.empty() ? "" : " ") + std::string("REWIND");
     if (const std::string notice = currentStateNotice(pf); !notice.empty()) line += (line.empty() ? "" : "  ") + notice;
     if (line == pf.pacing.status) return;
     pf.pacing.status = line;
     pf.backend->setStatusLine(line);
 }
+
+namespace {
 
 void countFrame(Platform& pf) {
     Pacing& p = pf.pacing;

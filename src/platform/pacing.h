@@ -39,6 +39,10 @@ void applyComfort(Platform& pf, const InputEvent& e);
 // it goes on or a single frame is asked for.
 void paceFrameEnd(Platform& pf);
 
+// Hands the window its status line (the pace, the frame rate, rewind, a notice about the states)
+// when it changed.
+void showStatus(Platform& pf);
+
 // The status line for a pace and a frame rate ("12.8 fps", "x3", "PAUSED"), empty when nothing is
 // to be shown.
 std::string pacingStatus(const Pacing& p);

@@ -179,6 +179,7 @@ void rewind(Game& g, std::vector<std::uint8_t>& scratch) {
                 reachedEnd = true;
                 stateNotice(pf, "rewind reaches no further back");
             }
+            showStatus(pf);
             be.sleepUntilMicros(be.nowMicros() + kRewindTickMicros);
             pumpBackendEvents(pf);
         }
@@ -187,6 +188,7 @@ void rewind(Game& g, std::vector<std::uint8_t>& scratch) {
         throw;
     }
     be.pauseAudio(false);
+    showStatus(pf);
 }
 
 }  // namespace

@@ -145,6 +145,11 @@ TEST_F(WindowMapping, RemappedKeysAndTheAltCombinationsOfThePlayer) {
         {"f alone", {{SDL_SCANCODE_F, true}, {SDL_SCANCODE_F, false}}, "+33-33"},
         {"alt with another key", {{alt, true}, {SDL_SCANCODE_X, true}, {SDL_SCANCODE_X, false}, {alt, false}}, "+56+45-45-56"},
         {"a plain action key", {{SDL_SCANCODE_PRINTSCREEN, true}, {SDL_SCANCODE_PRINTSCREEN, false}}, "+pause-pause"},
+        // The state keys: a slot, save, load, and rewind held.
+        {"alt 3 s l", {{alt, true}, {SDL_SCANCODE_3, true}, {SDL_SCANCODE_3, false}, {SDL_SCANCODE_S, true},
+                       {SDL_SCANCODE_S, false}, {SDL_SCANCODE_L, true}, {SDL_SCANCODE_L, false}, {alt, false}},
+         "+state-slot-3-state-slot-3+save-state-save-state+load-state-load-state"},
+        {"alt backspace", {{alt, true}, {SDL_SCANCODE_BACKSPACE, true}, {SDL_SCANCODE_BACKSPACE, false}, {alt, false}}, "+rewind-rewind"},
         // The window's own switch is reported, for the settings to keep; twice is back again.
         {"alt enter", {{alt, true}, {SDL_SCANCODE_RETURN, true}, {SDL_SCANCODE_RETURN, false}, {alt, false}}, "+fullscreen"},
         {"alt enter again", {{alt, true}, {SDL_SCANCODE_RETURN, true}, {SDL_SCANCODE_RETURN, false}, {alt, false}}, "-fullscreen"},
