@@ -145,12 +145,13 @@ bool parseSettings(const std::string& text, const std::string& source, Settings&
         return n->as_table();
     };
     if (const toml::table* w = table(root, "window")) {
-        r.unknown(*w, "window", {"scale", "aspect", "fullscreen", "smooth", "frame_rate"});
+        r.unknown(*w, "window", {"scale", "aspect", "fullscreen", "smooth", "frame_rate", "png_screenshots"});
         r.number(*w, "window", "scale", 1, kMaxScale, s.scale);
         r.flag(*w, "window", "aspect", s.aspect43);
         r.flag(*w, "window", "fullscreen", s.fullscreen);
         r.flag(*w, "window", "smooth", s.smooth);
         r.flag(*w, "window", "frame_rate", s.frameRate);
+        r.flag(*w, "window", "png_screenshots", s.pngScreenshots);
     }
     if (const toml::table* a = table(root, "audio")) {
         r.unknown(*a, "audio", {"enabled", "chip", "volume"});
@@ -203,6 +204,7 @@ std::string settingsText(const Settings& s) {
     line(std::string("fullscreen = ") + yesNo(s.fullscreen), "Alt+Enter switches, and the choice is kept here");
     line(std::string("smooth = ") + yesNo(s.smooth), "smooth scaling instead of sharp pixels");
     line(std::string("frame_rate = ") + yesNo(s.frameRate), "frames per second in the corner (Alt+R switches)");
+    line(std::string("png_screenshots = ") + yesNo(s.pngScreenshots), "F12 also writes a PNG at the window's scale");
     o << "\n[audio]\n";
     line(std::string("enabled = ") + yesNo(s.audio), "false: no sound device");
     line("chip = " + quoted(s.chip), "the emulated FM chip: emu, nuked, temu, woody (empty: emu)");
@@ -248,7 +250,12 @@ bool settingsToKeep(Settings& s, bool exists, bool clean, bool fullscreenSwitche
 bool writeSettings(const std::string& path, const Settings& s, std::string& error) {
     const std::size_t leaf = lastComponentStart(path);
     if (leaf > 1 && !makeDirectories(path.substr(0, leaf - 1), error)) return false;
-    const std::string text = settingsText(s);
+    std::vector<std::uint8_t> old;
+    bool exists = false;
+    std::string ignored;
+    const std::string text = readWholeFile(path, kMaxSettingsBytes, old, exists, ignored) && exists
+                                 ? settingsTextOver(std::string(old.begin(), old.end()), s)
+                                 : settingsText(s);
     return replaceFileSafely(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
 

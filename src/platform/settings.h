@@ -19,6 +19,7 @@ struct Settings {
     bool fullscreen = false;
     bool smooth = false;      // smooth scaling; sharp pixels when false
     bool frameRate = false;   // the frame-rate display in the corner
+    bool pngScreenshots = false;  // F12 writes a PNG at the window's scale beside the game's own BMP
     // [audio]
     bool audio = true;        // false: no sound device is opened
     std::string chip;         // the FM chip (empty: the default)
@@ -44,7 +45,11 @@ bool parseSettings(const std::string& text, const std::string& source, Settings&
 
 // The whole file, with a comment before each setting.
 std::string settingsText(const Settings& s);
-// Writes the file atomically, making its directory first. False with the reason.
+// The settings written over the text of an existing file: values replaced where they stand, the
+// player's comments, blank lines and order kept (the whole new file when the old one does not parse).
+std::string settingsTextOver(const std::string& existing, const Settings& s);
+// Writes the file atomically (over the existing file's own text, which keeps its comments), making
+// its directory first. False with the reason.
 bool writeSettings(const std::string& path, const Settings& s, std::string& error);
 
 // The options of a run before the command line is read over them: the settings' window, sound

@@ -214,3 +214,53 @@ TEST_F(SettingsRun, AWindowRunKeepsThemForTheNextStart) {
 
 }  // namespace
 }  // namespace qx
+
+namespace qx {
+namespace {
+
+// A file the player edited by hand: what changed is replaced where it stands, and every comment,
+// blank line and setting this program does not write stays.
+TEST(Settings, WritingOverAnEditedFileKeepsItsComments) {
+    const std::string edited =
+        "# my own settings\n"
+        "[window]\n"
+        "scale = 2   # small on the laptop\n"
+        "\n"
+        "fullscreen = false\n"
+        "[keys]\n"
+        "# WASD\n"
+        "\"W\" = \"UP\"\n"
+        "\"A\" = \"LEFT\"  # left\n"
+        "[gamepad.buttons]\n"
+        "x = \"SPACE\"\n";
+    Settings s;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(parseSettings(edited, "edited", s, notes));
+    s.scale = 4;
+    s.volume = 30;
+    for (auto& [name, t] : s.input.keys)
+        if (name == "W") t = Target{17, Comfort::None};
+    std::erase_if(s.input.keys, [](const auto& e) { return e.first == "A"; });
+    s.input.keys.emplace_back("Keypad 5", Target{0, Comfort::Pause});
+    const std::string text = settingsTextOver(edited, s);
+    for (const char* kept : {"# my own settings\n[window]\nscale = 4   # small on the laptop\n\nfullscreen = false\n",
+                             "# WASD\n\"W\" = \"W\"\n", "x = \"SPACE\"\n"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n---\n" << text;
+    EXPECT_EQ(text.find("\"A\" = "), std::string::npos) << text;
+    // And it reads back as the settings written.
+    Settings r;
+    ASSERT_TRUE(parseSettings(text, "written", r, notes)) << (notes.empty() ? "" : notes.back()) << "\n" << text;
+    EXPECT_EQ(r.scale, 4);
+    EXPECT_EQ(r.volume, 30);
+    auto sorted = [](std::vector<std::pair<std::string, Target>> v) {
+        std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return v;
+    };
+    EXPECT_EQ(sorted(r.input.keys), sorted(s.input.keys));
+    EXPECT_EQ(sorted(r.input.buttons), sorted(s.input.buttons));
+    // Written over itself nothing changes.
+    EXPECT_EQ(settingsTextOver(text, r), text);
+}
+
+}  // namespace
+}  // namespace qx
