@@ -14,10 +14,12 @@ namespace qx {
 // A keyboard or joystick event as the backend delivers it. Keys are PC set-1 scan codes.
 // Comfort events are the player's own (fast-forward, pause, ...) and never reach the game.
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, JoyAxis, JoyButton, JoyOff, Comfort };
+    // Physical: while the backend captures (the options screen waits for a new key), a key or a
+    // gamepad button that went down, before any mapping.
+    enum class Kind { KeyDown, KeyUp, JoyAxis, JoyButton, JoyOff, Comfort, Physical };
     Kind kind = Kind::KeyDown;
-    int code = 0;      // scan code (keys); joystick number 0 or 1 (joystick events); the Comfort action
-    int a = 0, b = 0;  // JoyAxis: x, y readings (-1 = axis does not answer); JoyButton: button 1 or 2, state 1 pressed / 0 released; Comfort: 1 down, 0 up
+    int code = 0;      // scan code (keys); joystick number 0 or 1 (joystick events); the Comfort action; the physical key's or button's number
+    int a = 0, b = 0;  // JoyAxis: x, y readings (-1 = axis does not answer); JoyButton: button 1 or 2, state 1 pressed / 0 released; Comfort: 1 down, 0 up; Physical: 0 a key, 1 a gamepad button
 };
 
 // One joystick as the game port would read it: axis readings rise with the stick (-1 = no answer),
@@ -45,6 +47,7 @@ struct DisplayOptions {
     std::string title = "QUENDRIX";
     bool audio = true;        // false: no sound device is opened
     int volume = 100;         // the sound device's level in per cent (files written keep the full level)
+    bool pngScreenshots = false;  // F12 also writes a PNG of the picture at the window's scale
     InputMapping input = defaultInputMapping();
 };
 
@@ -87,6 +90,23 @@ public:
     virtual void setStatusLine(const std::string& text) { (void)text; }
     // Holds the sound device while the run is paused (the music then stands where it was).
     virtual void pauseAudio(bool paused) { (void)paused; }
+
+    // The options screen over the picture: 320 x 200 words 0xAARRGGBB laid over the picture as
+    // large as it is shown (alpha 0 leaves the picture as it is), or nullptr for none. The game's
+    // pages are not touched.
+    virtual void setOverlay(const std::uint32_t* argb) { (void)argb; }
+    // The window's options changed while playing (scale, 4:3, fullscreen, smooth scaling, volume,
+    // the input mapping): they apply at once.
+    virtual void applyDisplay(const DisplayOptions& o) { (void)o; }
+    // While on, every key or gamepad button that goes down is reported as a Physical event and
+    // nothing else (no key reaches the game, no action runs).
+    virtual void capturePhysical(bool on) { (void)on; }
+    // The settings' name of a physical key or button of a Physical event (empty when it has none).
+    virtual std::string physicalName(int code, bool button) const { return button ? padButtonName(code) : ""; }
+    // The PC key a physical key gives with no mapping, by its settings name (0: none).
+    virtual int builtInCode(const std::string& keyName) const { (void)keyName; return 0; }
+    // The physical keys that give the PC key `code` with no mapping, the main one first.
+    virtual std::vector<std::string> keysGivingBuiltIn(int code) const { (void)code; return {}; }
 };
 
 constexpr int kAudioSampleRate = 44100;

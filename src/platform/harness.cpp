@@ -321,6 +321,7 @@ void feedInputEvent(Platform& pf, const InputEvent& e, bool replayed) {
         return;
     }
     case InputEvent::Kind::Comfort: applyComfort(pf, e); return;
+    case InputEvent::Kind::Physical: return;  // only the options screen asks for these
     case InputEvent::Kind::JoyAxis:
     case InputEvent::Kind::JoyButton:
     case InputEvent::Kind::JoyOff: {
@@ -348,15 +349,20 @@ void pumpBackendEvents(Platform& pf) {
     if (pf.backend == nullptr) return;
     if (Harness* h = pf.harness.get()) {
         // The player's own actions act at once; the game's keys wait for the next frame.
+        // While the options screen is open it takes every press; releases still reach the game,
+        // so that no key stays held for it.
         const std::size_t from = h->pending.size();
         pf.backend->pollEvents(h->pending);
         for (std::size_t i = from; i < h->pending.size();) {
-            if (h->pending[i].kind != InputEvent::Kind::Comfort) {
+            const InputEvent e = h->pending[i];
+            const bool menu = pf.optionsScreen.open && e.kind != InputEvent::Kind::KeyUp;
+            if (e.kind != InputEvent::Kind::Comfort && !menu) {
                 ++i;
                 continue;
             }
-            applyComfort(pf, h->pending[i]);
             h->pending.erase(h->pending.begin() + static_cast<std::ptrdiff_t>(i));
+            if (e.kind == InputEvent::Kind::Comfort) applyComfort(pf, e);
+            else optionsScreenEvent(pf, e);
         }
     } else {
         std::vector<InputEvent> now;

@@ -18,6 +18,12 @@ constexpr ComfortNameEntry kComfortNames[] = {
     {stateSlot(1), "state-slot-1"}, {stateSlot(2), "state-slot-2"}, {stateSlot(3), "state-slot-3"},
     {stateSlot(4), "state-slot-4"}, {stateSlot(5), "state-slot-5"}, {stateSlot(6), "state-slot-6"},
     {stateSlot(7), "state-slot-7"}, {stateSlot(8), "state-slot-8"}, {stateSlot(9), "state-slot-9"},
+    {Comfort::Options, "options"}, {Comfort::Screenshot, "screenshot"},
+};
+
+constexpr const char* kPadButtonNames[kPadButtons] = {
+    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder",
+    "dpup", "dpdown", "dpleft", "dpright",
 };
 
 Target key(int code) { return Target{code, Comfort::None}; }
@@ -39,13 +45,22 @@ Comfort comfortFromName(const std::string& name) {
     return Comfort::None;
 }
 
+const char* padButtonName(int button) { return button >= 0 && button < kPadButtons ? kPadButtonNames[button] : ""; }
+
+int padButtonFromName(const std::string& name) {
+    for (int b = 0; b < kPadButtons; ++b)
+        if (name == kPadButtonNames[b]) return b;
+    return -1;
+}
+
 InputMapping defaultInputMapping() {
     InputMapping m;
     m.keys = {
         {"Alt+F", action(Comfort::Fast)},  {"Alt+T", action(Comfort::Turbo)},     {"Alt+P", action(Comfort::Pause)},
         {"Alt+N", action(Comfort::Step)},  {"Alt+R", action(Comfort::FrameRate)},
         {"Alt+S", action(Comfort::SaveState)}, {"Alt+L", action(Comfort::LoadState)},
-        {"Alt+Backspace", action(Comfort::Rewind)},
+        {"Alt+Backspace", action(Comfort::Rewind)}, {"Alt+O", action(Comfort::Options)},
+        {"Alt+F12", action(Comfort::Screenshot)},
     };
     for (int k = 1; k <= 9; ++k)
         m.keys.push_back({"Alt+" + std::to_string(k), action(stateSlot(k))});

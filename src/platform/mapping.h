@@ -18,6 +18,8 @@ enum class Comfort {
     Step,        // while paused: one frame on
     FrameRate,   // toggle: the frame-rate display
     Fullscreen,  // reported by the window when fullscreen was switched (a = 1 on, 0 off)
+    Options,     // the options screen, over the paused game
+    Screenshot,  // a PNG of the window's picture
     SaveState,   // the whole running game into the chosen state slot
     LoadState,   // the game as the chosen slot holds it
     Rewind,      // held: the game steps back through the last minutes of play
@@ -29,7 +31,7 @@ constexpr Comfort stateSlot(int k) { return static_cast<Comfort>(static_cast<int
 constexpr int kFastSpeed = 3, kTurboSpeed = 10;
 
 // The name of an action as the settings file writes it ("fast", "turbo", "pause", "step",
-// "frame-rate"), and back (Comfort::None for a name that is not one).
+// "frame-rate", "options", "screenshot"), and back (Comfort::None for a name that is not one).
 const char* comfortName(Comfort c);
 Comfort comfortFromName(const std::string& name);
 
@@ -54,5 +56,13 @@ struct InputMapping {
 // gamepad's d-pad and left stick as the arrows, A Enter, B and Start Escape, Back Tab, the right
 // shoulder fast-forward and the left shoulder the turbo.
 InputMapping defaultInputMapping();
+
+// The gamepad buttons by their names, in the numbering of the window's game controllers (a, b, x,
+// y, back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft,
+// dpright); -1 or empty for what is none of them.
+constexpr int kPadButtons = 15;
+constexpr int kPadBack = 4, kPadStart = 6;
+const char* padButtonName(int button);
+int padButtonFromName(const std::string& name);
 
 }  // namespace qx

@@ -89,6 +89,10 @@ void applyComfort(Platform& pf, const InputEvent& e) {
         p.fullscreenChanged = true;
         p.fullscreen = down;
         break;
+    case Comfort::Options:
+        if (down) toggleOptionsScreen(pf);
+        break;
+    case Comfort::Screenshot: break;
     case Comfort::None: break;
     default: applyStateKey(pf, e); break;
     }
@@ -99,6 +103,7 @@ void paceFrameEnd(Platform& pf) {
     Pacing& p = pf.pacing;
     countFrame(pf);
     showStatus(pf);
+    if (pf.optionsScreen.open && !pf.exiting) runOptionsScreen(pf);
     if (!p.paused || pf.exiting) return;
     if (p.steps > 0) {
         --p.steps;

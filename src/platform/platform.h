@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/music.h"
+#include "platform/options_screen.h"
 #include "platform/pacing.h"
 #include "platform/states.h"
 #include "platform/text.h"
@@ -35,6 +36,8 @@ struct Platform {
     // Called at the end of every frame (set by the shell): where the states asked for are taken,
     // loaded and stepped back through.
     std::function<void()> frameEnded;
+    OptionsScreen optionsScreen;  // the window's options over the paused game
+    PlayerSettings settings;      // the settings file the options screen writes
     bool verbose = false;  // --verbose: what the player loads is said on the terminal
     std::function<void()> recalibrateJoystick;  // set by the shell
     bool exiting = false;  // an ExitRequest has been thrown: the waits no longer throw

@@ -235,6 +235,7 @@ void optionsFromSettings(const Settings& s, RunOptions& o) {
     o.display.smooth = s.smooth;
     o.display.audio = s.audio;
     o.display.volume = s.volume;
+    o.display.pngScreenshots = s.pngScreenshots;
     o.display.input = s.input;
     o.opl = s.chip;
     o.showFrameRate = s.frameRate;

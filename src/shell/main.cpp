@@ -51,6 +51,9 @@ void printUsage(std::ostream& out) {
            "                        map, in a text box, in a battle), beside the saves\n"
            "  Alt+Backspace (held)  rewind: the game steps back through the last minutes of play,\n"
            "                        faster the longer it is held; letting go plays on from there\n"
+           "  Alt+O                 the options screen over the paused game (Back+Start on a gamepad):\n"
+           "                        scale, fullscreen, 4:3, smoothing, volume, FM chip, frame rate, PNG\n"
+           "                        screenshots and the keys and buttons; each change is kept in the settings\n"
            "  A gamepad plays as the arrows (d-pad, left stick), Enter (A), Escape (B, Start) and\n"
            "  Tab (Back); the settings file remaps keys and buttons (docs/running.md).\n"
            "\nExit status: 0 after the clean exit, 1 when the game cannot be played or an output cannot be\n"
@@ -60,13 +63,8 @@ void printUsage(std::ostream& out) {
 
 // The settings a run starts from: --settings FILE, else (in a window) the user's own file. What
 // cannot be used is said and left out; the player starts all the same.
-struct LoadedSettings {
-    qx::Settings settings;
-    std::string path;
-    bool exists = false, clean = true;
-};
-LoadedSettings loadSettings(const qx::RunOptions& first) {
-    LoadedSettings l;
+qx::PlayerSettings loadSettings(const qx::RunOptions& first) {
+    qx::PlayerSettings l;
     l.path = !first.settingsFile.empty() ? first.settingsFile
              : first.headless            ? std::string()
                                          : qx::userSettingsPath();
@@ -80,7 +78,8 @@ LoadedSettings loadSettings(const qx::RunOptions& first) {
 
 // A window run keeps the settings: a missing file is made with the defaults, and a switch to or
 // from fullscreen is written back (a file with entries that could not be read is left alone).
-void keepSettings(LoadedSettings& l, const qx::Platform& pf, bool verbose) {
+void keepSettings(qx::Platform& pf, bool verbose) {
+    qx::PlayerSettings& l = pf.settings;
     if (l.path.empty() || !qx::settingsToKeep(l.settings, l.exists, l.clean, pf.pacing.fullscreenChanged, pf.pacing.fullscreen))
         return;
     std::string error;
@@ -111,7 +110,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The settings first, then the command line over them.
-    LoadedSettings settings;
+    qx::PlayerSettings settings;
     if (!options.help && !options.version) {
         settings = loadSettings(options);
         options = qx::RunOptions{};
@@ -149,7 +148,10 @@ int main(int argc, char** argv) {
     game->pf.pacing.showFrameRate = options.showFrameRate;
     game->pf.pacing.fullscreen = options.display.fullscreen;
     game->pf.states.keepForRewind = !options.headless;
-    if (!options.headless) keepSettings(settings, game->pf, options.verbose);
+    game->pf.settings = std::move(settings);
+    game->pf.optionsScreen.display = options.display;
+    game->pf.optionsScreen.chip = options.opl;
+    if (!options.headless) keepSettings(game->pf, options.verbose);
     if (!qx::setUpHarness(game->pf, options, error)) {
         qx::sayOnTerminal(error);
         return 2;
@@ -175,7 +177,7 @@ int main(int argc, char** argv) {
     int status = qx::runPlayer(*game, start);
     // An output of the run that could not be written whole fails the run, however it ended.
     if (!qx::finishHarness(game->pf) && status == 0) status = 1;
-    if (!options.headless) keepSettings(settings, game->pf, options.verbose);
+    if (!options.headless) keepSettings(game->pf, options.verbose);
 #if defined(__EMSCRIPTEN__)
     // In a page the waits have handed the page back to the browser, so main's return no longer
     // reaches the page: it is told the status here.

@@ -110,6 +110,18 @@ TEST_F(WindowMapping, AGamepadButtonArrivesAsItsScanCode) {
         {SDL_CONTROLLER_BUTTON_START, -1, 0, "-1"},
         {SDL_CONTROLLER_BUTTON_X, -1, 1, "+57"},
         {SDL_CONTROLLER_BUTTON_X, -1, 0, "-57"},
+        // Back held and Start pressed open the options screen; Back alone, or with another button,
+        // is still Tab.
+        {SDL_CONTROLLER_BUTTON_BACK, -1, 1, ""},
+        {SDL_CONTROLLER_BUTTON_BACK, -1, 0, "+15-15"},
+        {SDL_CONTROLLER_BUTTON_BACK, -1, 1, ""},
+        {SDL_CONTROLLER_BUTTON_START, -1, 1, "+options"},
+        {SDL_CONTROLLER_BUTTON_START, -1, 0, "-options"},
+        {SDL_CONTROLLER_BUTTON_BACK, -1, 0, ""},
+        {SDL_CONTROLLER_BUTTON_BACK, -1, 1, ""},
+        {SDL_CONTROLLER_BUTTON_A, -1, 1, "+15+28"},
+        {SDL_CONTROLLER_BUTTON_A, -1, 0, "-28"},
+        {SDL_CONTROLLER_BUTTON_BACK, -1, 0, "-15"},
         {-1, SDL_CONTROLLER_AXIS_LEFTX, 32767, "+77"},
         {-1, SDL_CONTROLLER_AXIS_LEFTX, 0, "-77"},
     };

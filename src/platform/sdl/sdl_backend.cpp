@@ -99,6 +99,7 @@ public:
         for (SDL_GameController* c : controllers_)
             if (c != nullptr) SDL_GameControllerClose(c);
         if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+        if (overlay_ != nullptr) SDL_DestroyTexture(overlay_);
         if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
         if (window_ != nullptr) SDL_DestroyWindow(window_);
         if (sdlUp_) SDL_Quit();
@@ -182,6 +183,10 @@ public:
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
+                if (capture_) {
+                    if (ev.type == SDL_CONTROLLERBUTTONDOWN) out.push_back({InputEvent::Kind::Physical, ev.cbutton.button, 1, 0});
+                    break;
+                }
                 padButton(mapping_, pad_, ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN, out);
                 break;
             case SDL_CONTROLLERAXISMOTION:
@@ -243,6 +248,72 @@ public:
         redraw();
     }
 
+    void setOverlay(const std::uint32_t* argb) override {
+        overlayShown_ = argb != nullptr;
+        if (argb != nullptr) {
+            if (overlay_ == nullptr) {
+                overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight);
+                // Its letters stay sharp whatever the picture's scaling.
+                if (overlay_ != nullptr) {
+                    SDL_SetTextureBlendMode(overlay_, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(overlay_, SDL_ScaleModeNearest);
+                }
+            }
+            if (overlay_ != nullptr) SDL_UpdateTexture(overlay_, nullptr, argb, kWidth * 4);
+        }
+        redraw();
+    }
+
+    // What changed applies at once; the window keeps its size when only the scale stayed.
+    void applyDisplay(const DisplayOptions& o) override {
+        const bool resize = o.scale != options_.scale || o.aspect43 != options_.aspect43;
+        lockAudio();  // the audio thread reads the volume
+        options_.volume = o.volume;
+        unlockAudio();
+        options_.scale = o.scale > 0 ? o.scale : options_.scale;
+        options_.aspect43 = o.aspect43;
+        options_.pngScreenshots = o.pngScreenshots;
+        if (o.smooth != options_.smooth) {
+            options_.smooth = o.smooth;
+            SDL_SetTextureScaleMode(texture_, o.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        }
+        if (!(o.input.keys == options_.input.keys && o.input.buttons == options_.input.buttons &&
+              o.input.gamepads == options_.input.gamepads && o.input.stickArrows == options_.input.stickArrows)) {
+            options_.input = o.input;
+            std::vector<std::string> notes;
+            mapping_ = resolveMapping(options_.input, notes);
+            for (const std::string& n : notes) std::fprintf(stderr, "quendrix: %s\n", n.c_str());
+        }
+        if (resize) {
+            SDL_SetWindowMinimumSize(window_, kWidth, pictureHeight());
+            if (fullscreen_) windowed_.w = kWidth * options_.scale, windowed_.h = pictureHeight() * options_.scale;
+            else SDL_SetWindowSize(window_, kWidth * options_.scale, pictureHeight() * options_.scale);
+        }
+        if (o.fullscreen != fullscreen_) setFullscreen(o.fullscreen);
+        redraw();
+    }
+
+    void capturePhysical(bool on) override { capture_ = on; }
+
+    std::string physicalName(int code, bool button) const override {
+        if (button) return padButtonName(code);
+        const char* name = code > 0 && code < SDL_NUM_SCANCODES ? SDL_GetScancodeName(static_cast<SDL_Scancode>(code)) : "";
+        return name != nullptr ? name : "";
+    }
+
+    int builtInCode(const std::string& keyName) const override {
+        const SDL_Scancode s = SDL_GetScancodeFromName(keyName.c_str());
+        return s == SDL_SCANCODE_UNKNOWN ? 0 : scanCodeFromSdl(s);
+    }
+
+    std::vector<std::string> keysGivingBuiltIn(int code) const override {
+        std::vector<std::string> names;
+        if (code < 1) return names;
+        for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+            if (scanCodeFromSdl(s) == code && !physicalName(s, false).empty()) names.push_back(physicalName(s, false));
+        return names;
+    }
+
     // Without a device the file stands still as well: the paused time is skipped, not rendered.
     void pauseAudio(bool paused) override {
         if (audio_ != 0) {
@@ -269,6 +340,7 @@ private:
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        if (overlayShown_ && overlay_ != nullptr) SDL_RenderCopy(renderer_, overlay_, nullptr, &dst);
         drawStatusLine(renderer_, status_, w, h);
         SDL_RenderPresent(renderer_);
     }
@@ -287,6 +359,10 @@ private:
         const bool down = k.type == SDL_KEYDOWN;
         const auto sc = static_cast<std::size_t>(k.keysym.scancode);
         if (sc >= mapping_.keys.size()) return;
+        if (capture_) {
+            if (down) out.push_back({InputEvent::Kind::Physical, static_cast<int>(sc), 0, 0});
+            return;
+        }
         auto comfort = [&](Comfort c, bool d) { out.push_back({InputEvent::Kind::Comfort, static_cast<int>(c), d ? 1 : 0, 0}); };
         if (!down && altHeldAction_[sc] != Comfort::None) {
             comfort(altHeldAction_[sc], false);
@@ -470,6 +546,9 @@ private:
     std::string status_;
     SDL_Window* window_ = nullptr;
     bool fullscreen_ = false, byWindowManager_ = true;
+    bool capture_ = false;       // the options screen waits for a new key or button
+    SDL_Texture* overlay_ = nullptr;
+    bool overlayShown_ = false;
     SDL_Rect windowed_{};  // the window's place and size before fullscreen without a window manager
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -66,6 +66,33 @@ ResolvedMapping resolveMapping(const InputMapping& m, std::vector<std::string>& 
 
 void padButton(const ResolvedMapping& m, PadKeys& pad, int button, bool down, std::vector<InputEvent>& out) {
     if (button < 0 || button >= static_cast<int>(m.buttons.size())) return;
+    const Target& back = m.buttons[static_cast<std::size_t>(kPadBack)];
+    auto options = [&](bool d) { out.push_back({InputEvent::Kind::Comfort, static_cast<int>(Comfort::Options), d ? 1 : 0, 0}); };
+    if (button == kPadBack) {
+        if (down) {
+            if (pad.back == PadKeys::Back::Up) pad.back = PadKeys::Back::Withheld;
+            return;
+        }
+        if (pad.back == PadKeys::Back::Withheld) padTarget(pad, back, true, out);
+        if (pad.back != PadKeys::Back::Combination) padTarget(pad, back, false, out);
+        pad.back = PadKeys::Back::Up;
+        return;
+    }
+    if (button == kPadStart && down && pad.back != PadKeys::Back::Up) {
+        if (pad.back == PadKeys::Back::Withheld) pad.back = PadKeys::Back::Combination;
+        pad.startSwallowed = true;
+        options(true);
+        return;
+    }
+    if (button == kPadStart && !down && pad.startSwallowed) {
+        pad.startSwallowed = false;
+        options(false);
+        return;
+    }
+    if (down && pad.back == PadKeys::Back::Withheld) {
+        padTarget(pad, back, true, out);
+        pad.back = PadKeys::Back::Delivered;
+    }
     padTarget(pad, m.buttons[static_cast<std::size_t>(button)], down, out);
 }
 

@@ -29,9 +29,15 @@ struct PadKeys {
     std::array<int, 128> holders{};
     std::array<int, kComfortActions> comfortHolders{};
     std::array<int, 2> stick{};  // the left stick's x and y: -1, 0 or 1
+    // Back and Start together open the options screen: Back's own press is withheld until it is
+    // known not to start the combination (as Alt is for the window's keys).
+    enum class Back { Up, Withheld, Delivered, Combination };
+    Back back = Back::Up;
+    bool startSwallowed = false;
 };
 
-// A button of any gamepad (an SDL game controller button) going down or up.
+// A button of any gamepad (an SDL game controller button) going down or up. Back held and Start
+// pressed is the options screen; neither button then reaches the game.
 void padButton(const ResolvedMapping& m, PadKeys& pad, int button, bool down, std::vector<InputEvent>& out);
 // The left stick's axis (0 x, 1 y) at its new value (-32768..32767): past half way it presses the
 // arrow of that side, back within a quarter it lets go.
