@@ -75,7 +75,9 @@ struct Reader {
     }
 };
 
-std::string quoted(const std::string& s) {
+}  // namespace
+
+std::string tomlQuoted(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
         if (c == '"' || c == '\\') out += '\\';
@@ -83,6 +85,8 @@ std::string quoted(const std::string& s) {
     }
     return out + "\"";
 }
+
+namespace {
 
 const char* yesNo(bool b) { return b ? "true" : "false"; }
 
@@ -207,7 +211,7 @@ std::string settingsText(const Settings& s) {
     line(std::string("png_screenshots = ") + yesNo(s.pngScreenshots), "F12 also writes a PNG at the window's scale");
     o << "\n[audio]\n";
     line(std::string("enabled = ") + yesNo(s.audio), "false: no sound device");
-    line("chip = " + quoted(s.chip), "the emulated FM chip: emu, nuked, temu, woody (empty: emu)");
+    line("chip = " + tomlQuoted(s.chip), "the emulated FM chip: emu, nuked, temu, woody (empty: emu)");
     line("volume = " + std::to_string(s.volume), "output level in per cent, over the game's own 16 levels");
     o << "\n# Physical keys by their names (\"W\", \"Keypad 8\", \"Right Ctrl\", \"PrintScreen\") = what they give:\n"
          "# a PC key as the input files name it (\"UP\", \"ENTER\", \"SPACE\"), a scan code 1 to 127, \"none\", or\n"
@@ -216,15 +220,15 @@ std::string settingsText(const Settings& s) {
          "# \"state-slot-1\" to \"state-slot-9\". \"Alt+\" and a key runs an action with Alt held;\n"
          "# a plain key given an action no longer reaches the game. Keys not named keep the PC layout.\n"
          "[keys]\n";
-    for (const auto& [name, target] : s.input.keys) o << quoted(name) << " = " << quoted(targetName(target)) << '\n';
+    for (const auto& [name, target] : s.input.keys) o << tomlQuoted(name) << " = " << tomlQuoted(targetName(target)) << '\n';
     o << "# \"W\" = \"UP\"\n"
          "\n[gamepad]\n";
     line(std::string("enabled = ") + yesNo(s.input.gamepads), "gamepads give the keys below (and are not read as joysticks)");
-    line("left_stick = " + quoted(s.input.stickArrows ? "arrows" : "none"), "\"arrows\" or \"none\"");
+    line("left_stick = " + tomlQuoted(s.input.stickArrows ? "arrows" : "none"), "\"arrows\" or \"none\"");
     o << "\n# Buttons by their names (a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder,\n"
          "# rightshoulder, dpup, dpdown, dpleft, dpright) = what they give, as for the keys.\n"
          "[gamepad.buttons]\n";
-    for (const auto& [name, target] : s.input.buttons) o << quoted(name) << " = " << quoted(targetName(target)) << '\n';
+    for (const auto& [name, target] : s.input.buttons) o << tomlQuoted(name) << " = " << tomlQuoted(targetName(target)) << '\n';
     return o.str();
 }
 

@@ -61,6 +61,9 @@ void optionsFromSettings(const Settings& s, RunOptions& o);
 // entries that could not be read (`clean` false) is never written over.
 bool settingsToKeep(Settings& s, bool exists, bool clean, bool fullscreenSwitched, bool fullscreen);
 
+// A TOML string of the text, quotes and backslashes escaped.
+std::string tomlQuoted(const std::string& s);
+
 // The name of what a key gives, as the file writes it: a key name of the input files ("ENTER"),
 // an action ("fast") or "none"; and back (false for a name that is neither).
 std::string targetName(const Target& t);

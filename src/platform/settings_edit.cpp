@@ -13,22 +13,13 @@ namespace qx {
 
 namespace {
 
-std::string quoted(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 const char* yesNo(bool b) { return b ? "true" : "false"; }
 
 // The file's own text of a value, in the form this program writes it; none for what it never writes.
 std::optional<std::string> written(const toml::node& n) {
     if (auto v = n.value<bool>(); v && n.is_boolean()) return std::string(yesNo(*v));
     if (auto v = n.value<std::int64_t>(); v && n.is_integer()) return std::to_string(*v);
-    if (auto v = n.value<std::string>(); v && n.is_string()) return quoted(*v);
+    if (auto v = n.value<std::string>(); v && n.is_string()) return tomlQuoted(*v);
     return std::nullopt;
 }
 
@@ -121,16 +112,16 @@ std::string settingsTextOver(const std::string& existing, const Settings& s) {
 
     auto targets = [](const std::vector<std::pair<std::string, Target>>& list) {
         std::vector<std::pair<std::string, std::string>> out;
-        for (const auto& [name, t] : list) out.emplace_back(name, quoted(targetName(t)));
+        for (const auto& [name, t] : list) out.emplace_back(name, tomlQuoted(targetName(t)));
         return out;
     };
     const Table tables[] = {
         {"window",
          {{"scale", std::to_string(s.scale)}, {"aspect", yesNo(s.aspect43)}, {"fullscreen", yesNo(s.fullscreen)},
           {"smooth", yesNo(s.smooth)}, {"frame_rate", yesNo(s.frameRate)}, {"png_screenshots", yesNo(s.pngScreenshots)}}},
-        {"audio", {{"enabled", yesNo(s.audio)}, {"chip", quoted(s.chip)}, {"volume", std::to_string(s.volume)}}},
+        {"audio", {{"enabled", yesNo(s.audio)}, {"chip", tomlQuoted(s.chip)}, {"volume", std::to_string(s.volume)}}},
         {"keys", targets(s.input.keys)},
-        {"gamepad", {{"enabled", yesNo(s.input.gamepads)}, {"left_stick", quoted(s.input.stickArrows ? "arrows" : "none")}}},
+        {"gamepad", {{"enabled", yesNo(s.input.gamepads)}, {"left_stick", tomlQuoted(s.input.stickArrows ? "arrows" : "none")}}},
         {"gamepad.buttons", targets(s.input.buttons)},
     };
     for (const Table& t : tables) {
@@ -147,7 +138,7 @@ std::string settingsTextOver(const std::string& existing, const Settings& s) {
             for (const auto& [key, value] : t.values) {
                 toml::node* n = table->get(key);
                 if (n == nullptr) {
-                    missing.push_back((entries ? quoted(key) : key) + " = " + value);
+                    missing.push_back((entries ? tomlQuoted(key) : key) + " = " + value);
                     continue;
                 }
                 if (written(*n) != value) e.replace(*n, value);
@@ -155,7 +146,8 @@ std::string settingsTextOver(const std::string& existing, const Settings& s) {
             // Entries the player no longer has go; settings this program does not know stay.
             if (entries)
                 for (const auto& [key, n] : *table) {
-                    const bool kept = std::any_of(t.values.begin(), t.values.end(), [&](const auto& v) { return v.first == key.str(); });
+                    const std::string have(key.str());
+                    const bool kept = std::any_of(t.values.begin(), t.values.end(), [&](const auto& v) { return v.first == have; });
                     const std::size_t line = n.source().begin.line;
                     if (!kept && line >= 1 && line <= e.lines.size() && line == n.source().end.line) e.dropped[line - 1] = true;
                 }
@@ -167,7 +159,7 @@ std::string settingsTextOver(const std::string& existing, const Settings& s) {
             auto& at = e.appended;
             at.push_back("");
             at.push_back("[" + name + "]");
-            for (const auto& [key, value] : t.values) at.push_back((entries ? quoted(key) : key) + " = " + value);
+            for (const auto& [key, value] : t.values) at.push_back((entries ? tomlQuoted(key) : key) + " = " + value);
         }
     }
     return e.text();
