@@ -13,6 +13,7 @@
 #include "platform/draw.h"
 #include "platform/native_files.h"
 #include "platform/platform.h"
+#include "platform/png_shot.h"
 #include "platform/verbose.h"
 
 namespace qx {
@@ -303,16 +304,20 @@ bool writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const 
     return writeBitmapFile(path, pixels, palette768bytes, buffer, error);
 }
 
-void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string& screenshotDir,
-                    const Word* masterPalette) {
+std::string screenshotStem(const std::string& gameFile, const std::string& screenshotDir) {
     std::string dir, name;
     splitPath(gameFile, dir, name);
     if (!screenshotDir.empty()) dir = isPathSeparator(screenshotDir.back()) ? screenshotDir : screenshotDir + pathSeparator();
     std::size_t stemLength = name.size() > 4 ? std::min<std::size_t>(6, name.size() - 4) : 0;
-    std::string stem = name.substr(0, stemLength);
+    return dir + name.substr(0, stemLength);
+}
+
+void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string& screenshotDir,
+                    const Word* masterPalette) {
+    const std::string stem = screenshotStem(gameFile, screenshotDir);
     std::string shot;
     for (int n = 0; n < 100; ++n) {
-        shot = dir + stem + std::to_string(n) + ".bmp";
+        shot = stem + std::to_string(n) + ".bmp";
         // A name taken in another letter case counts as taken too (it is the same file where
         // names are compared without case); the new file itself is written by its exact name.
         if (!fileExists(shot)) break;
@@ -324,6 +329,13 @@ void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string
         return;
     }
     sayOnTerminal("screenshot " + shot);
+    // The setting adds the same picture as a PNG at the window's scale, by the same number.
+    if (pf.optionsScreen.display.pngScreenshots) {
+        std::array<std::uint8_t, 768> palette{};
+        for (std::size_t k = 0; k < palette.size(); ++k) palette[k] = static_cast<std::uint8_t>(masterPalette[k] & 0xFF);
+        writePngScreenshot(pf, shot.substr(0, shot.size() - 4) + ".png",
+                           pf.video.pages[static_cast<std::size_t>(pf.video.displayed)].data(), palette.data());
+    }
     // The stored colours-used and important-colours fields become 0.
     File f(shot, "r+b");
     if (!f) return;

@@ -59,8 +59,12 @@ bool writeBitmapFile(const std::string& path, const std::uint8_t* pixels, const 
 // screenshotDir when not empty) + the first 6 characters of the game file's name without its
 // extension + 0..99 + ".bmp"; when all 100 exist, number 99 is replaced. A screenshot that cannot
 // be written is reported on standard error; play goes on.
+// With the PNG setting on, the same picture at the window's scale goes beside it as the same name
+// with ".png".
 void takeScreenshot(Platform& pf, const std::string& gameFile, const std::string& screenshotDir,
                     const Word* masterPalette);
+// Where the screenshots of a game file go: the directory and the name's first 6 characters.
+std::string screenshotStem(const std::string& gameFile, const std::string& screenshotDir);
 
 // Write the names matching each pattern (several patterns separated by NUL characters; each a
 // path whose last component may hold the wild cards * and ?, matched without regard to case,

@@ -2,12 +2,14 @@
 #include "platform/options_screen.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/harness.h"
 #include "platform/music.h"
 #include "platform/opl_chips.h"
 #include "platform/platform.h"
 #include "platform/signals.h"
+#include "platform/states.h"
 #include "platform/text.h"
 #include "platform/verbose.h"
 
@@ -19,7 +21,7 @@ constexpr int kEsc = 1, kEnter = 28, kSpace = 57, kUp = 72, kDown = 80, kLeft = 
 constexpr std::uint64_t kPollMicros = 15000;
 constexpr int kMaxScale = 16;
 
-enum MainRow { Scale, Fullscreen, Aspect, Smooth, Volume, Chip, FrameRate, Png, KeysRow, GamepadRow, BackRow, kMainRows };
+enum MainRow { Scale, Fullscreen, Aspect, Smooth, Volume, Chip, FrameRate, Png, Slot, KeysRow, ActionsRow, GamepadRow, BackRow, kMainRows };
 
 struct Function {
     const char* label;
@@ -31,10 +33,15 @@ constexpr Target action(Comfort c) { return Target{0, c}; }
 constexpr Function kKeyFunctions[] = {
     {"Up", key(kUp)},       {"Down", key(kDown)},     {"Left", key(kLeft)},   {"Right", key(kRight)},
     {"Enter", key(kEnter)}, {"Space", key(kSpace)},   {"Ctrl", key(29)},      {"Alt", key(56)},
-    {"Esc", key(kEsc)},     {"Tab", key(15)},         {"Options", action(Comfort::Options)},
-    {"Fast (held)", action(Comfort::Fast)},           {"Turbo", action(Comfort::Turbo)},
-    {"Pause", action(Comfort::Pause)},                {"Step", action(Comfort::Step)},
-    {"Frame rate", action(Comfort::FrameRate)},       {"PNG screenshot", action(Comfort::Screenshot)},
+    {"Esc", key(kEsc)},     {"Tab", key(15)},
+};
+// The player's own actions: Alt and a key.
+constexpr Function kActionFunctions[] = {
+    {"Options", action(Comfort::Options)},            {"Fast (held)", action(Comfort::Fast)},
+    {"Turbo", action(Comfort::Turbo)},                {"Pause", action(Comfort::Pause)},
+    {"Step", action(Comfort::Step)},                  {"Frame rate", action(Comfort::FrameRate)},
+    {"PNG screenshot", action(Comfort::Screenshot)},  {"Save state", action(Comfort::SaveState)},
+    {"Load state", action(Comfort::LoadState)},       {"Rewind (held)", action(Comfort::Rewind)},
 };
 constexpr Function kPadFunctions[] = {
     {"Up", key(kUp)},     {"Down", key(kDown)},   {"Left", key(kLeft)}, {"Right", key(kRight)},
@@ -42,6 +49,7 @@ constexpr Function kPadFunctions[] = {
     {"Fast (held)", action(Comfort::Fast)},       {"Turbo", action(Comfort::Turbo)},
 };
 constexpr int kKeyRows = static_cast<int>(std::size(kKeyFunctions)) + 1;  // and "Back"
+constexpr int kActionRows = static_cast<int>(std::size(kActionFunctions)) + 1;
 constexpr int kPadRows = static_cast<int>(std::size(kPadFunctions)) + 1;
 
 using Entries = std::vector<std::pair<std::string, Target>>;
@@ -62,7 +70,18 @@ void setEntry(Entries& list, const std::string& name, const Target& t) {
 bool isAlt(const std::string& name) { return name.rfind("Alt+", 0) == 0; }
 
 int rowsOf(OptionsScreen::Page p) {
-    return p == OptionsScreen::Page::Main ? kMainRows : p == OptionsScreen::Page::Keys ? kKeyRows : kPadRows;
+    switch (p) {
+    case OptionsScreen::Page::Main: return kMainRows;
+    case OptionsScreen::Page::Keys: return kKeyRows;
+    case OptionsScreen::Page::Actions: return kActionRows;
+    case OptionsScreen::Page::Gamepad: return kPadRows;
+    }
+    return 1;
+}
+
+// The main page's row that leads to a page, to come back to.
+int rowOfPage(OptionsScreen::Page p) {
+    return p == OptionsScreen::Page::Keys ? KeysRow : p == OptionsScreen::Page::Actions ? ActionsRow : GamepadRow;
 }
 
 // The key that gives a game key or runs an action: one the settings name first, else the key of
@@ -175,6 +194,9 @@ void captured(Platform& pf, const InputEvent& e) {
     if (o.page == OptionsScreen::Page::Keys && !button) {
         stopCapture(pf);
         remapKey(pf, kKeyFunctions[o.row], name);
+    } else if (o.page == OptionsScreen::Page::Actions && !button) {
+        stopCapture(pf);
+        remapKey(pf, kActionFunctions[o.row], name);
     } else if (o.page == OptionsScreen::Page::Gamepad && button) {
         stopCapture(pf);
         remapButton(pf, kPadFunctions[o.row], name);
@@ -235,6 +257,10 @@ void changeMain(Platform& pf, int step) {
         s.pngScreenshots = d.pngScreenshots = !d.pngScreenshots;
         window(d.pngScreenshots ? "F12 also writes a PNG" : "F12 writes the BMP only");
         break;
+    case Slot:
+        pf.states.slot = (pf.states.slot - 1 + step + StateKeys::kSlots) % StateKeys::kSlots + 1;
+        o.note = "Alt+S and Alt+L act on slot " + std::to_string(pf.states.slot);
+        break;
     default: break;
     }
 }
@@ -243,8 +269,10 @@ void choose(Platform& pf) {
     OptionsScreen& o = pf.optionsScreen;
     const int last = rowsOf(o.page) - 1;
     if (o.page == OptionsScreen::Page::Main) {
-        if (o.row == KeysRow || o.row == GamepadRow) {
-            o.page = o.row == KeysRow ? OptionsScreen::Page::Keys : OptionsScreen::Page::Gamepad;
+        if (o.row == KeysRow || o.row == ActionsRow || o.row == GamepadRow) {
+            o.page = o.row == KeysRow      ? OptionsScreen::Page::Keys
+                     : o.row == ActionsRow ? OptionsScreen::Page::Actions
+                                           : OptionsScreen::Page::Gamepad;
             o.row = 0;
             o.note.clear();
         } else if (o.row == BackRow) {
@@ -255,12 +283,14 @@ void choose(Platform& pf) {
         return;
     }
     if (o.row == last) {
-        o.row = o.page == OptionsScreen::Page::Keys ? KeysRow : GamepadRow;
+        o.row = rowOfPage(o.page);
         o.page = OptionsScreen::Page::Main;
         return;
     }
     o.capturing = true;
-    o.note = o.page == OptionsScreen::Page::Keys ? "press the new key (Esc: keep)" : "press the new button (Esc: keep)";
+    o.note = o.page == OptionsScreen::Page::Keys      ? "press the new key (Esc: keep)"
+             : o.page == OptionsScreen::Page::Actions ? "press the new key, Alt or not (Esc: keep)"
+                                                      : "press the new button (Esc: keep)";
     pf.backend->capturePhysical(true);
 }
 
@@ -299,13 +329,14 @@ void optionsScreenEvent(Platform& pf, const InputEvent& e) {
     case kRight:
         if (o.page == OptionsScreen::Page::Main && o.row < KeysRow) changeMain(pf, e.code == kLeft ? -1 : 1);
         break;
+        break;
     case kEnter:
     case kSpace: choose(pf); break;
     case kEsc:
         if (o.page == OptionsScreen::Page::Main) {
             toggleOptionsScreen(pf);
         } else {
-            o.row = o.page == OptionsScreen::Page::Keys ? KeysRow : GamepadRow;
+            o.row = rowOfPage(o.page);
             o.page = OptionsScreen::Page::Main;
             o.note.clear();
         }
@@ -330,13 +361,25 @@ std::vector<std::string> optionsScreenLines(const Platform& pf, int& selected) {
                  row("FM chip", o.chip.empty() ? defaultOplChip() : o.chip),
                  row("Frame rate", onOff(pf.pacing.showFrameRate)),
                  row("PNG screenshots", onOff(d.pngScreenshots)),
-                 "Keys...", "Gamepad...", "Back to the game"};
-    } else if (o.page == OptionsScreen::Page::Keys) {
-        lines = {"OPTIONS: KEYS", ""};
-        for (const Function& f : kKeyFunctions) {
+                 row("State slot", std::to_string(pf.states.slot)),
+                 "Keys...", "Actions...", "Gamepad...", "Back to the game"};
+        // What rewind keeps in memory, and its bound.
+        const RewindMemory m = rewindMemory(pf);
+        const double seconds = static_cast<double>(m.frames) * kFrameUnits * kTimerUnitMicros / 1e6;
+        char memory[64];
+        std::snprintf(memory, sizeof memory, "Rewind: %.1f of %zu MB, %.0f s", static_cast<double>(m.used) / (1 << 20),
+                      m.budget >> 20, seconds);
+        lines.push_back("");
+        lines.push_back(memory);
+    } else if (o.page == OptionsScreen::Page::Keys || o.page == OptionsScreen::Page::Actions) {
+        const bool keys = o.page == OptionsScreen::Page::Keys;
+        lines = {keys ? "OPTIONS: KEYS" : "OPTIONS: ACTIONS (ALT + KEY)", ""};
+        auto add = [&](const Function& f) {
             const std::string k = keyFor(pf, f.target);
             lines.push_back(row(f.label, k.empty() ? "none" : k));
-        }
+        };
+        if (keys) std::for_each(std::begin(kKeyFunctions), std::end(kKeyFunctions), add);
+        else std::for_each(std::begin(kActionFunctions), std::end(kActionFunctions), add);
         lines.push_back("Back");
     } else {
         lines = {"OPTIONS: GAMEPAD", ""};
@@ -351,8 +394,8 @@ std::vector<std::string> optionsScreenLines(const Platform& pf, int& selected) {
     lines.push_back(o.note.substr(0, 36));
     lines.push_back(o.capturing                            ? ""
                     : o.page == OptionsScreen::Page::Main ? "Arrows change, Enter, Esc leaves"
-                    : o.page == OptionsScreen::Page::Keys ? "Enter, then the new key"
-                                                          : "Enter, then the new button");
+                    : o.page == OptionsScreen::Page::Gamepad ? "Enter, then the new button"
+                                                             : "Enter, then the new key");
     if (o.page == OptionsScreen::Page::Gamepad) lines.back() += "; Back+Start opens";
     return lines;
 }

@@ -25,7 +25,7 @@ struct PlayerSettings {
 };
 
 struct OptionsScreen {
-    enum class Page { Main, Keys, Gamepad };
+    enum class Page { Main, Keys, Actions, Gamepad };
     bool open = false;
     Page page = Page::Main;
     int row = 0;

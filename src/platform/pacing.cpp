@@ -5,6 +5,7 @@
 
 #include "platform/harness.h"
 #include "platform/platform.h"
+#include "platform/png_shot.h"
 #include "platform/signals.h"
 
 namespace qx {
@@ -92,7 +93,9 @@ void applyComfort(Platform& pf, const InputEvent& e) {
     case Comfort::Options:
         if (down) toggleOptionsScreen(pf);
         break;
-    case Comfort::Screenshot: break;
+    case Comfort::Screenshot:
+        if (down) takeWindowPngScreenshot(pf);
+        break;
     case Comfort::None: break;
     default: applyStateKey(pf, e); break;
     }

@@ -38,6 +38,7 @@ struct Platform {
     std::function<void()> frameEnded;
     OptionsScreen optionsScreen;  // the window's options over the paused game
     PlayerSettings settings;      // the settings file the options screen writes
+    std::string screenshotStem;   // the screenshots' directory and name (files.h), once a game file is chosen
     bool verbose = false;  // --verbose: what the player loads is said on the terminal
     std::function<void()> recalibrateJoystick;  // set by the shell
     bool exiting = false;  // an ExitRequest has been thrown: the waits no longer throw

@@ -43,6 +43,7 @@ void printUsage(std::ostream& out) {
            "\nKeys in a window:\n"
            "  Alt+Enter             fullscreen on or off (neither key reaches the game)\n"
            "  F12                   a screenshot, next to the game file (or into --screenshot-dir)\n"
+           "  Alt+F12               a PNG screenshot of the window's picture at its scale\n"
            "  Alt+F (held)          the game runs 3 times as fast; Alt+T: 10 times, on or off\n"
            "  Alt+P                 pause everything, or go on; Alt+N: one frame while paused\n"
            "  Alt+R                 the frame-rate display on or off\n"

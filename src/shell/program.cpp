@@ -178,6 +178,7 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
         p.gameFile.clear();
     }
     findSaveFile(p);
+    pf.screenshotStem = screenshotStem(p.gameFile, p.screenshotDir);
     if (!p.saveDir.empty() && !makeDirectories(p.saveDir, error)) {
         shutDownPlatform(g);
         throw StartFailure{"option --save-dir: " + error};

@@ -176,3 +176,51 @@ TEST_F(FileLists, SeveralPatternsSeparatedByNul) {
 
 }  // namespace
 }  // namespace qx::filestest
+
+#include "build/images.h"
+#include "platform/png_shot.h"
+
+namespace qx::filestest {
+namespace {
+
+// With the PNG setting F12 also writes the picture at the window's scale, by the BMP's number, and
+// says where each went; the 4:3 picture's rows are 1.2 times as tall.
+TEST_F(Bitmaps, ThePngSettingAddsThePictureAtTheWindowsScale) {
+    pf->video.pages[0].fill(0);
+    pf->video.pages[0][0] = 3;            // top-left pixel
+    pf->video.pages[0][199 * 320 + 319] = 7;  // bottom-right pixel
+    const std::vector<Word> palette = testPalette();
+    struct Case {
+        int scale;
+        bool aspect;
+        int width, height;
+    };
+    for (const Case c : {Case{2, false, 640, 400}, Case{3, true, 960, 720}}) {
+        pf->optionsScreen.display.scale = c.scale;
+        pf->optionsScreen.display.aspect43 = c.aspect;
+        pf->optionsScreen.display.pngScreenshots = true;
+        testing::internal::CaptureStderr();
+        takeScreenshot(*pf, path("demo.rpg"), "", palette.data());
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string n = c.scale == 2 ? "0" : "1";
+        EXPECT_EQ(said, "quendrix: screenshot " + path("demo" + n + ".bmp") + "\nquendrix: screenshot " + path("demo" + n + ".png") + "\n");
+        build::Image img;
+        std::string error;
+        ASSERT_TRUE(build::readPng(path("demo" + n + ".png"), img, error)) << error;
+        ASSERT_EQ(img.width, c.width);
+        ASSERT_EQ(img.height, c.height);
+        auto rgb = [&](int x, int y) { return std::vector<int>{img.at(x, y)[0], img.at(x, y)[1], img.at(x, y)[2]}; };
+        // 3.6 output rows a source row at 4:3 and scale 3: the first and the last source rows get 4.
+        const int s = c.scale, last = c.height - 1, tall = c.aspect ? 4 : s;
+        // Entry 3 is (3, 1, 60) and entry 7 is (7, 3, 56), widened to 8 bits.
+        for (int y = 0; y < tall; ++y) EXPECT_EQ(rgb(s - 1, y), (std::vector<int>{12, 4, 243})) << y;
+        EXPECT_EQ(rgb(s, 0), (std::vector<int>{0, 0, 255}));
+        EXPECT_EQ(rgb(0, tall), (std::vector<int>{0, 0, 255}));
+        EXPECT_EQ(rgb(c.width - 1, last), (std::vector<int>{28, 12, 227}));
+        EXPECT_EQ(rgb(c.width - 1, last - tall + 1), (std::vector<int>{28, 12, 227}));
+        EXPECT_EQ(rgb(c.width - 1, last - tall), (std::vector<int>{0, 0, 255}));
+    }
+}
+
+}  // namespace
+}  // namespace qx::filestest

@@ -107,7 +107,7 @@ TEST_F(OptionsScreenInAWindow, ChangesApplyAtOnceAndAreKept) {
 
 TEST_F(OptionsScreenInAWindow, ANewKeySwapsWithTheOldOneAndEscapeKeepsIt) {
     altO();
-    for (int i = 0; i < 8; ++i) tap(SDL_SCANCODE_DOWN);  // Keys...
+    for (int i = 0; i < 9; ++i) tap(SDL_SCANCODE_DOWN);  // Keys...
     tap(SDL_SCANCODE_RETURN);
     handle();
     EXPECT_EQ(line(0), "OPTIONS: KEYS");
@@ -128,7 +128,10 @@ TEST_F(OptionsScreenInAWindow, ANewKeySwapsWithTheOldOneAndEscapeKeepsIt) {
     EXPECT_TRUE(pf.optionsScreen.open);
     EXPECT_EQ(selectedLine(), "Down                Down");
     // An action: Alt and the new key; the old combination gives nothing then.
-    for (int i = 0; i < 10; ++i) tap(SDL_SCANCODE_DOWN);  // Fast (held)
+    tap(SDL_SCANCODE_ESCAPE);
+    tap(SDL_SCANCODE_DOWN);  // Actions...
+    tap(SDL_SCANCODE_RETURN);
+    tap(SDL_SCANCODE_DOWN);  // Fast (held)
     tap(SDL_SCANCODE_RETURN);
     handle();
     tap(SDL_SCANCODE_G);
