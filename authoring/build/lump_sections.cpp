@@ -9,7 +9,13 @@ namespace qx::build {
 
 void readLumps(BuildContext& c, FieldReader& top) {
     forEachEntry(c, top, "lumps", 100000, [&](FieldReader& r, int) {
-        std::string name = r.text("name", 12);
+        // Bytes a manifest cannot hold are written \xNN (no lump name holds a "\\").
+        const std::string written = r.text("name", 48);
+        std::string name, bad;
+        if (!authoring::unescapedLumpName(written, name, bad)) {
+            r.error("name", "\"" + written + "\": " + bad);
+            return;
+        }
         const bool omit = r.boolean("omit", false);
         auto file = r.optText("file");
         if (name.empty()) r.error("name", "missing (the lump's name, or \".EXT\" for the archinym's own EXT)");

@@ -20,6 +20,35 @@ std::string escapedLumpName(const std::string& name) {
     return hexEscaped(name, [](unsigned char c) { return c < 32 || c > 126 || c == '\\'; });
 }
 
+bool unescapedLumpName(const std::string& text, std::string& name, std::string& why) {
+    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    name.clear();
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '\\') {
+            name += text[k];
+            continue;
+        }
+        if (k + 3 >= text.size() || text[k + 1] != 'x' || hex(text[k + 2]) < 0 || hex(text[k + 3]) < 0) {
+            why = "a \"\\\" that is not \\xNN (two hexadecimal digits)";
+            return false;
+        }
+        name += static_cast<char>(hex(text[k + 2]) * 16 + hex(text[k + 3]));
+        k += 3;
+    }
+    return true;
+}
+
+std::string lumpFileName(const std::string& name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c > 126 || c == '%') out += {'%', kHex[c >> 4], kHex[c & 15]};
+        else out += ch;
+    }
+    return out;
+}
+
 std::string lumpNameProblem(const std::string& name) {
     if (name.empty()) return "empty name";
     if (name.size() > 12) return "name longer than 12 characters";

@@ -25,6 +25,12 @@ std::string lumpNameProblem(const std::string& name);
 std::string upperCase(std::string s);
 // A stored name fit for a terminal: control characters, "\\" and bytes above 126 as \xNN.
 std::string escapedLumpName(const std::string& name);
+// A manifest names lumps in the escaped form above (bytes above 126 do not fit its UTF-8 text, and
+// no lump name holds a "\\"); this gives the stored name back, or false with `why`.
+bool unescapedLumpName(const std::string& text, std::string& name, std::string& why);
+// The file that holds a lump kept as it is: bytes above 126 and "%" as %NN, so that every file
+// system takes the name as it is written in the manifest and no two lumps share a file.
+std::string lumpFileName(const std::string& name);
 
 struct Archive {
     std::vector<ArchiveEntry> entries;

@@ -4,6 +4,7 @@
 #include "platform/safe_files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace qx::authoring {
@@ -88,6 +89,21 @@ bool readRegularFile(const std::string& path, std::uint64_t maxBytes, std::strin
 
 bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& data, std::string& why) {
     return replaceFileSafely(path, data, why);
+}
+
+bool writeNewFile(const std::string& path, const std::vector<std::uint8_t>& data, std::string& why) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    const bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const int writeErr = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (written && closed) return true;
+    why = std::strerror(written ? errno : writeErr);
+    std::remove(path.c_str());
+    return false;
 }
 
 }  // namespace qx::authoring

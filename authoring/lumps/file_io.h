@@ -34,4 +34,9 @@ bool readRegularFile(const std::string& path, std::uint64_t maxBytes, std::strin
 // killed in the middle are removed. The player's own replacement, shared.
 bool writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& data, std::string& why);
 
+// Writes a new file of a directory that the tool has just made and alone fills (an unbuilt
+// project before it is renamed into place): nothing there to replace or to tidy up after, so the
+// file is written straight, and a failure (a full disk) is reported with the reason in `why`.
+bool writeNewFile(const std::string& path, const std::vector<std::uint8_t>& data, std::string& why);
+
 }  // namespace qx::authoring

@@ -17,9 +17,8 @@ std::string partName(Part p) {
 }
 
 const ArchiveEntry* Model::lump(const std::string& upperName) const {
-    for (const ArchiveEntry& e : lumps)
-        if (upperCase(e.name) == upperName) return &e;
-    return nullptr;
+    auto it = byName.find(upperName);
+    return it == byName.end() ? nullptr : &lumps[it->second];
 }
 
 namespace {
@@ -116,6 +115,7 @@ Model readModel(const Bytes& file) {
                           (lost.empty() ? "; nothing after it can be read" : "; not read from there on: " + lost));
     }
     for (ReadEntry& e : contents.entries) m.lumps.push_back({e.name, std::move(e.data)});
+    for (std::size_t k = 0; k < m.lumps.size(); ++k) m.byName.insert({upperCase(m.lumps[k].name), k});
 
     std::string a = findArchinym(m);
     m.archinymUsable = archinymOk(a);

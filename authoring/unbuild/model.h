@@ -29,6 +29,7 @@ struct Model {
     bool complete = true;                 // the whole archive was readable
     // Records present in the game, so that lists keep their length even where they are empty.
     std::map<Part, int> counts;
+    std::map<std::string, std::size_t> byName;  // upper-case name -> its first lump, for lump()
 
     const authoring::ArchiveEntry* lump(const std::string& upperName) const;
     std::string base(const std::string& ext) const { return archinym + "." + ext; }

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <random>
 #include <system_error>
 
 #include "build/project.h"
+#include "lumps/file_io.h"
+#include "lumps/map_lumps.h"
 #include "unbuild/writer.h"
 
 namespace qx::unbuild {
@@ -81,9 +84,26 @@ bool blame(const std::string& message, WriteOptions& o) {
     return o.placeholders.insert(it->second).second;
 }
 
-// Writes the project's files, removing those of an earlier attempt that are no longer part of it.
-bool writeFiles(const std::string& dir, const ProjectFiles& p, std::vector<std::string>& written, std::string& error) {
-    std::vector<std::string> now;
+// The project is written into a directory of its own that is renamed into place once whole, so its
+// files need no replacement of their own (which would look through the directory for each one).
+bool writeProjectFile(const std::string& path, const Bytes& bytes, Errors& errors) {
+    std::string why;
+    if (writeNewFile(path, bytes, why)) return true;
+    errors.add(path, "", "cannot be written: " + why);
+    return false;
+}
+
+// What an earlier attempt wrote: each file with its bytes, and the pictures.
+struct Written {
+    std::map<std::string, Bytes> files;
+    std::set<std::string> images;
+};
+
+// Writes the project's files, removing those of an earlier attempt that are no longer part of it. A
+// file that an earlier attempt wrote with the same bytes is left as it is, so that each attempt
+// costs what changed, not the whole project again.
+bool writeFiles(const std::string& dir, const ProjectFiles& p, Written& written, std::string& error) {
+    Written now;
     auto ensureDir = [&](const std::string& rel) {
         std::error_code ec;
         fs::create_directories(fs::path(dir) / fs::path(rel).parent_path(), ec);
@@ -91,28 +111,30 @@ bool writeFiles(const std::string& dir, const ProjectFiles& p, std::vector<std::
     };
     Errors errors;
     for (const auto& [rel, bytes] : p.files) {
-        if (!ensureDir(rel) || !writeWholeFile(dir + "/" + rel, bytes, errors)) break;
-        now.push_back(rel);
+        auto before = written.files.find(rel);
+        if (before == written.files.end() || before->second != bytes)
+            if (!ensureDir(rel) || !writeProjectFile(dir + "/" + rel, bytes, errors)) break;
+        now.files[rel] = bytes;
     }
     for (const auto& [rel, img] : p.images) {
         if (!errors.ok() || !ensureDir(rel) || !build::writePng(dir + "/" + rel, img)) {
             if (errors.ok()) errors.add(dir + "/" + rel, "", "cannot be written");
             break;
         }
-        now.push_back(rel);
+        now.images.insert(rel);
     }
     std::string toml = tomlText(p.manifest);
-    if (errors.ok()) writeWholeFile(dir + "/game.toml", Bytes(toml.begin(), toml.end()), errors);
+    if (errors.ok()) writeProjectFile(dir + "/game.toml", Bytes(toml.begin(), toml.end()), errors);
     if (!errors.ok()) {
         error = errors.messages.front();
         return false;
     }
-    for (const std::string& old : written)
-        if (std::find(now.begin(), now.end(), old) == now.end()) {
-            std::error_code ec;
-            fs::remove(fs::path(dir) / old, ec);
-        }
-    written = now;
+    std::error_code ec;
+    for (const auto& [old, bytes] : written.files)
+        if (!now.files.count(old) && !now.images.count(old)) fs::remove(fs::path(dir) / old, ec);
+    for (const std::string& old : written.images)
+        if (!now.files.count(old) && !now.images.count(old)) fs::remove(fs::path(dir) / old, ec);
+    written = std::move(now);
     return true;
 }
 
@@ -206,6 +228,46 @@ Attempt rebuild(const std::string& dir, const Model& m) {
     return a;
 }
 
+// A list longer than the manifest takes would not build, nor would its numbered placeholders: the
+// list is left out and its lumps are kept whole, without a readable file per record.
+void keepOverlongLists(Model& m, WriteOptions& o, std::map<std::string, std::string>& why, Report& r) {
+    GameFile& g = m.game;
+    auto keep = [&](Part part, std::size_t count, std::size_t most, std::vector<std::string> lumps, auto clear) {
+        if (count <= most) return;
+        std::string names;
+        for (const std::string& l : lumps)
+            if (m.lump(l) && o.kept.insert(l).second) {
+                why[l] = partName(part) + ": " + std::to_string(count) + " records, more than the manifest takes (" + std::to_string(most) + ")";
+                names += (names.empty() ? "" : ", ") + escapedLumpName(l);
+            }
+        r.notes.push_back(partName(part) + ": " + std::to_string(count) + " records, more than the manifest takes (" +
+                          std::to_string(most) + "); the list is left out and its lumps are kept as they are" +
+                          (names.empty() ? "" : ": " + names));
+        clear();
+    };
+    keep(Part::heroes, g.heroes.size(), 60, {m.base("DT0")}, [&] { g.heroes.clear(); });
+    keep(Part::items, g.items.size(), 255, {m.base("ITM")}, [&] { g.items.clear(); });
+    keep(Part::attacks, g.attacks.size(), 1000, {m.base("DT6")}, [&] { g.attacks.clear(); });
+    keep(Part::enemies, g.enemies.size(), 1000, {m.base("DT1")}, [&] { g.enemies.clear(); });
+    keep(Part::formations, g.formations.size(), 1000, {m.base("FOR")}, [&] { g.formations.clear(); });
+    keep(Part::formationSets, g.formationSets.size(), 255, {m.base("EFS")}, [&] { g.formationSets.clear(); });
+    keep(Part::textBoxes, g.textBoxes.size(), 32767, {m.base("SAY")}, [&] { g.textBoxes.clear(); });
+    keep(Part::shops, g.shops.size(), 100, {m.base("SHO"), m.base("STF")}, [&] { g.shops.clear(); });
+    keep(Part::vehicles, g.vehicles.size(), 100, {m.base("VEH")}, [&] { g.vehicles.clear(); });
+    keep(Part::tilesets, g.tilesets.size(), 255, {m.base("TIL"), m.base("TAP")}, [&] { g.tilesets.clear(), g.tileAnimations.clear(); });
+    keep(Part::backdrops, g.backdrops.size(), 32767, {m.base("MXS")}, [&] { g.backdrops.clear(); });
+    std::vector<std::string> mapLumps = {m.base("MAP"), m.base("MN"), m.base("DOX")};
+    if (g.maps.size() > 1000)
+        for (std::size_t n = 0; n < g.maps.size(); ++n)
+            for (const char* layer : {"T", "P", "E", "D", "L", "N"}) mapLumps.push_back(m.base(layer + mapSuffix(static_cast<int>(n))));
+    keep(Part::maps, g.maps.size(), 1000, mapLumps, [&] { g.maps.clear(); });
+    std::vector<std::string> songLumps;
+    const std::size_t songCount = g.songs.empty() ? 0 : static_cast<std::size_t>(g.songs.rbegin()->first) + 1;
+    if (songCount > 1000)
+        for (const auto& [k, bytes] : g.songs) songLumps.push_back(m.archinym + "." + std::to_string(k));
+    keep(Part::songs, songCount, 1000, songLumps, [&] { g.songs.clear(); });
+}
+
 bool isSpriteLump(const Model& m, const std::string& upper) {
     if (upper == m.base("PAL")) return true;
     for (int k = 0; k < 7; ++k)
@@ -267,7 +329,9 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
     resolveClashes(g.maps, [](GameMap& mp) -> std::string& { return mp.name; }, "map", 39, false, r);
     std::map<std::string, std::string> why;  // kept lump -> reason
     for (const std::string& k : base.kept) why[k] = m.damaged.count(k) ? "damaged: " + m.damaged.at(k) : "not readable here";
-    std::vector<std::string> written;
+    if (m.archinymUsable) keepOverlongLists(m, base, why, r);
+    const std::map<std::string, std::string> whyFirst = why;
+    Written written;
     WriteOptions o;
     Attempt last;
     int songsAsNotation = 0;
@@ -315,8 +379,7 @@ bool unbuildGame(const std::string& gamePath, const std::string& outDir, Report&
         for (const auto& k : o.kept)
             if (isSpriteLump(m, k) && !m.undecoded.count(k)) spritesKept = true;
         if (!spriteFiles || !spritesKept || !last.loaded) break;
-        why.clear();
-        for (const std::string& k : base.kept) why[k] = m.damaged.count(k) ? "damaged: " + m.damaged.at(k) : "not readable here";
+        why = whyFirst;
     }
     if (!last.loaded) {
         error = "the project written does not build: " + (last.messages.empty() ? std::string("no reason given") : last.messages.front());

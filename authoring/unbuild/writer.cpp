@@ -98,20 +98,20 @@ bool writeScripts(const Model& m, const WriteOptions& o, ProjectFiles& p) {
 void writeKept(const Model& m, const WriteOptions& o, ProjectFiles& p) {
     OJ list = OJ::array();
     const std::string prefix = m.archinym + ".";
+    // Lumps of the archinym are named by extension, so that they follow a changed archinym; bytes
+    // the manifest's text cannot hold as they are are escaped.
+    auto manifestName = [&](const std::string& upper) {
+        return escapedLumpName(upper.compare(0, prefix.size(), prefix) == 0 && m.archinymUsable ? upper.substr(m.archinym.size()) : upper);
+    };
     for (const ArchiveEntry& e : m.lumps) {
         const std::string upper = upperCase(e.name);
         // A name the builder refuses (a "\\" in it, say) is never made into a file name either.
         if (!o.kept.count(upper) || !lumpNameProblem(upper).empty()) continue;
-        const std::string file = "lumps/" + upper;
+        const std::string file = "lumps/" + lumpFileName(upper);
         p.files[file] = e.data;
-        // Lumps of the archinym are named by extension, so that they follow a changed archinym.
-        std::string name = upper.compare(0, prefix.size(), prefix) == 0 && m.archinymUsable ? upper.substr(m.archinym.size()) : upper;
-        list.push_back(OJ{{"name", name}, {"file", file}});
+        list.push_back(OJ{{"name", manifestName(upper)}, {"file", file}});
     }
-    for (const std::string& upper : o.omitted) {
-        std::string name = upper.compare(0, prefix.size(), prefix) == 0 && m.archinymUsable ? upper.substr(m.archinym.size()) : upper;
-        list.push_back(OJ{{"name", name}, {"omit", true}});
-    }
+    for (const std::string& upper : o.omitted) list.push_back(OJ{{"name", manifestName(upper)}, {"omit", true}});
     if (!list.empty()) p.manifest["lumps"] = list;
 }
 

@@ -278,6 +278,57 @@ TEST(Unbuild, AMapTheBuilderRefusesIsKeptAndTheOthersStayReadable) {
     EXPECT_FALSE(kept(r.report, "TEST.T00"));
 }
 
+// A lump whose name has bytes the manifest (UTF-8 text) cannot hold is named in an escaped form
+// and written to a file of a plain name; the builder turns the name back into the same bytes.
+TEST(Unbuild, ALumpNameWithHighBytesBuildsAgain) {
+    Bytes game = gameBytes(qx::test::defaultGame());
+    for (const std::string& name : {std::string("CAF\xC9.TXT"), std::string("TEST.\xE9\xFF")}) {
+        game.insert(game.end(), name.begin(), name.end());
+        game.insert(game.end(), {0, 0, 0, 2, 0, 'h', 'i'});
+    }
+    TempDir dir;
+    RoundTrip r = roundTrip(game, dir);
+    expectSameGame(game, r);
+    EXPECT_TRUE(kept(r.report, "CAF\xC9.TXT")) << r.report.text();
+    EXPECT_TRUE(fs::exists(dir.file("project/lumps/CAF%C9.TXT")));
+    EXPECT_NE(qx::test::readTextFile(dir.file("project/game.toml")).find(R"(name = ".\\xE9\\xFF")"), std::string::npos)
+        << qx::test::readTextFile(dir.file("project/game.toml"));
+}
+
+// Lists longer than the manifest takes are kept whole as their lumps, with no readable file per
+// record, and build again. The maps beyond the builder's own come back after its lumps: the same
+// lumps, in another order.
+TEST(Unbuild, ListsLongerThanTheManifestTakesAreKeptWhole) {
+    struct Case {
+        const char* what;
+        void (*change)(GameFile&);
+        const char* lump;
+        const char* readableDir;
+        bool sameFile;
+    };
+    const Case cases[] = {
+        {"101 shops", [](GameFile& g) { g.shops.resize(101); }, "TEST.SHO", "project", true},
+        {"1,001 maps", [](GameFile& g) { g.maps.assign(1001, authoring::defaultMap(2, 2)); }, "TEST.MAP", "project/maps", false},
+    };
+    for (const Case& k : cases) {
+        GameFile g = qx::test::defaultGame();
+        k.change(g);
+        const Bytes game = gameBytes(g);
+        TempDir dir;
+        RoundTrip r = roundTrip(game, dir);
+        ASSERT_TRUE(r.messages.empty()) << k.what << ": " << r.messages.front();
+        expectSameLumps(game, r.rebuilt);
+        EXPECT_TRUE(r.report.identical) << r.report.text();
+        EXPECT_EQ(r.rebuilt == game, k.sameFile) << k.what;
+        EXPECT_TRUE(kept(r.report, k.lump)) << k.what << "\n" << r.report.text();
+        EXPECT_NE(r.report.text().find("more than the manifest takes"), std::string::npos) << r.report.text();
+        std::size_t files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(dir.file(k.readableDir)))
+            files += e.is_regular_file() && e.path().parent_path().filename() != "lumps";
+        EXPECT_LT(files, 30u) << k.what;
+    }
+}
+
 TEST(Unbuild, ATruncatedGameUnbuildsAsFarAsItIsReadable) {
     const Bytes demo = fileBytes(QX_BINARY_DIR "/demo.rpg");
     const Bytes cut(demo.begin(), demo.begin() + static_cast<std::ptrdiff_t>(demo.size() / 2));
