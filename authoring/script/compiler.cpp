@@ -461,6 +461,9 @@ struct BodyCompiler {
             if (args[k].kind != kind::number) c.fail(form + "( ) takes whole numbers before its arguments", line);
         const int k = form == "node" ? args[0].id : form == "command" ? kind::command : form == "math" ? kind::math : kind::flow;
         const int id = args[fixed - 1].id;
+        // The player reads arguments only for these kinds, and so does the disassembler.
+        if (k != kind::flow && k != kind::math && k != kind::command && k != kind::call && args.size() > fixed)
+            c.fail("node(" + std::to_string(k) + ", ...) takes no arguments: only kinds 2, 5, 6 and 7 have them", line);
         words -= 3 * static_cast<int>(fixed);  // the numbers before the arguments are no nodes of the code
         std::vector<ScriptNode> rest(std::make_move_iterator(args.begin() + static_cast<std::ptrdiff_t>(fixed)),
                                      std::make_move_iterator(args.end()));

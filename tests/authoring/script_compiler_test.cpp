@@ -243,6 +243,7 @@ TEST(ScriptCompiler, SharedValuesAreWrittenOnceInTheCode) {
         {"const A = 1\nwith @x = 1", "town.qs:2: with belongs right after a script's body"},
         {"script 1 a() = 1\nwith x = 1", "town.qs:2: expected a shared value's name (@name) after with, found 'x'"},
         {"script 1 a(@x) = 1", "town.qs:1: '@x' is a word of the language or a command and cannot be a name"},
+        {"script 1 a() = node(1, 5, 2)", "town.qs:1: node(1, ...) takes no arguments: only kinds 2, 5, 6 and 7 have them"},
     };
     for (const Case& k : cases) {
         const Compiled bad = compile(k.source);
