@@ -190,7 +190,12 @@ bool disassembleScript(int number, const Bytes& file, std::string& text, std::st
     std::string name = f.name;
     std::vector<std::string> probe;
     std::map<int, Bytes> scratch;
-    if (!plainName(name) ||
+    // Nor may it be one of the names the text gives the locals (arg0, var1, ...).
+    auto localLike = [](const std::string& n) {
+        return (n.rfind("arg", 0) == 0 || n.rfind("var", 0) == 0) && n.size() > 3 &&
+               n.find_first_not_of("0123456789", 3) == std::string::npos;
+    };
+    if (!plainName(name) || localLike(name) ||
         !compileScripts({{"name", "script 1 " + name + "() {}"}}, {}, scratch, probe))
         name = "script" + std::to_string(number);
     Printer pr{f, {}};

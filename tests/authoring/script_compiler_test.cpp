@@ -297,6 +297,16 @@ TEST(ScriptCompiler, AHugeFlatSumIsRefusedOnTheWay) {
     EXPECT_EQ(c.errors.front(), "town.qs:1: script a is more than 16380 words of code, at most 4095 fit");
 }
 
+// A script named as the text names locals (var1) is written under its number, so that it compiles.
+TEST(ScriptCompiler, AScriptNamedLikeALocalIsWrittenUnderItsNumber) {
+    const Compiled c = compile("script 8 var1(a) { local b; b = a }");
+    ASSERT_TRUE(c.ok) << c.errors.front();
+    std::string text, error;
+    ASSERT_TRUE(disassembleScript(8, c.scripts.at(8), text, error)) << error;
+    EXPECT_EQ(text.rfind("script 8 script8(arg0) {", 0), 0u) << text;
+    EXPECT_TRUE(compile(text).ok) << text;
+}
+
 TEST(ScriptCompiler, TheDisassemblerRefusesDamagedFiles) {
     std::string text, error;
     EXPECT_FALSE(disassembleScript(1, Bytes{4, 0}, text, error));
