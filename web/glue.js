@@ -1,5 +1,6 @@
 // The page side of the player's page backend (src/platform/web/web_backend.cpp): the canvas, the
-// keyboard as PC scan codes (set 1), the music on WebAudio, and the saved games in IndexedDB.
+// keyboard as PC scan codes (set 1), gamepads through the browser's gamepad interface, the on-screen
+// pad of touch screens, the music on WebAudio, and the saved games in IndexedDB.
 // The page sets Module.canvas before this script runs.
 Module.qxWeb = (function () {
   // KeyboardEvent.code (a physical key position) as a set-1 scan code.
@@ -21,7 +22,14 @@ Module.qxWeb = (function () {
     Delete: 83, IntlBackslash: 86, F11: 87, F12: 88,
   };
   const kCtrl = 29, kNumLock = 69;
+  const kTouchKey = 256;  // a key of the on-screen pad: the game's own key, past the keyboard's combinations
   const keys = [];       // > 0 a press, < 0 a release
+  // Buttons of the standard gamepad layout in the numbering the player gives buttons (a, b, x, y,
+  // back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft,
+  // dpright).
+  const padButtons = { 0: 0, 1: 1, 2: 2, 3: 3, 4: 9, 5: 10, 8: 4, 9: 6, 10: 7, 11: 8, 12: 11, 13: 12, 14: 13, 15: 14, 16: 5 };
+  const padEvents = [];  // [kind, a, b]: 1 a button (a button, b down), 2 the left stick (a axis, b value)
+  const padWas = new Map();  // gamepad index: { buttons: [...], axes: [x, y] }
   const held = new Set();
   let canvas = null, context = null, image = null;
   let audio = null, audioNext = 0;
@@ -44,6 +52,33 @@ Module.qxWeb = (function () {
     if (e.repeat) return;  // held keys repeat on the game's own clock
     if (down) held.add(code); else held.delete(code);
     keys.push(down ? code : -code);
+  }
+
+  // The gamepads are read when the player asks for events: what changed since the last reading.
+  function readPads() {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (const pad of pads) {
+      if (!pad) continue;
+      let was = padWas.get(pad.index);
+      if (!was) { was = { buttons: [], axes: [0, 0] }; padWas.set(pad.index, was); }
+      for (const standard in padButtons) {
+        const button = padButtons[standard], b = pad.buttons[standard];
+        const down = !!(b && (b.pressed || b.value > 0.5));
+        if (down !== !!was.buttons[standard]) padEvents.push([1, button, down ? 1 : 0]);
+        was.buttons[standard] = down;
+      }
+      for (let axis = 0; axis < 2; ++axis) {
+        const v = Math.max(-32768, Math.min(32767, Math.round((pad.axes[axis] || 0) * 32767)));
+        if (v !== was.axes[axis]) padEvents.push([2, axis, v]);
+        was.axes[axis] = v;
+      }
+    }
+  }
+
+  // The on-screen pad: each of its buttons holds a key while touched.
+  function padKey(code, down) {
+    resumeAudio();
+    keys.push(down ? (code | kTouchKey) : -(code | kTouchKey));
   }
 
   // A page that loses focus gets no releases: the keys held then are let go.
@@ -94,6 +129,12 @@ Module.qxWeb = (function () {
     nextKey() {
       return keys.length > 0 ? keys.shift() : 0;
     },
+    nextPad() {
+      if (padEvents.length === 0) readPads();
+      return padEvents.length > 0 ? padEvents.shift() : null;
+    },
+    padKey,
+    keyboardKey(k) { keys.push(k); },
     toggleFullscreen() {
       if (Module.qxToggleFullscreen) Module.qxToggleFullscreen();
     },

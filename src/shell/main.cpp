@@ -91,6 +91,17 @@ void keepSettings(qx::Platform& pf, bool verbose) {
     l.exists = true;
 }
 
+// The status of a run that got as far as its settings. In a page a wait (or a file written) may
+// have handed the page back to the browser, so that main's return would no longer reach it: the
+// page is told the status, and the runtime ends.
+int runEnded(int status) {
+#if defined(__EMSCRIPTEN__)
+    EM_ASM({ Module.qxExitStatus = $0; }, status);
+    emscripten_force_exit(status);
+#endif
+    return status;
+}
+
 std::string joinArguments(const std::vector<std::string>& rest) {
     std::string line;
     for (const std::string& a : rest) line += (line.empty() ? "" : " ") + a;
@@ -155,13 +166,13 @@ int main(int argc, char** argv) {
     if (!options.headless) keepSettings(game->pf, options.verbose);
     if (!qx::setUpHarness(game->pf, options, error)) {
         qx::sayOnTerminal(error);
-        return 2;
+        return runEnded(2);
     }
     if (options.seedGiven) qx::seedRandom(game->rng, options.seed);
     // Made once the game file is known to play; a folder that could never be made is a bad command line.
     if (!options.saveDir.empty() && !qx::directoriesCanBeMade(options.saveDir, error)) {
         qx::sayOnTerminal("option --save-dir: " + error);
-        return 2;
+        return runEnded(2);
     }
 
     qx::StartOptions start;
@@ -179,10 +190,5 @@ int main(int argc, char** argv) {
     // An output of the run that could not be written whole fails the run, however it ended.
     if (!qx::finishHarness(game->pf) && status == 0) status = 1;
     if (!options.headless) keepSettings(game->pf, options.verbose);
-#if defined(__EMSCRIPTEN__)
-    // In a page the waits have handed the page back to the browser, so main's return no longer
-    // reaches the page: it is told the status here.
-    EM_ASM({ Module.qxExitStatus = $0; }, status);
-#endif
-    return status;
+    return runEnded(status);
 }

@@ -8,6 +8,9 @@
 //    upload.
 // 5. A game file whose name holds "%" plays, named in the address or chosen; a failure of the page's
 //    own code is shown on the page.
+// 6. A gamepad (the browser's gamepad interface) and the on-screen pad of a touch screen play; the
+//    options screen opens over the picture (from the keyboard and the gamepad) and writes the
+//    settings into the page's storage; a save state goes there too.
 import { chromium } from 'playwright-core';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -225,6 +228,115 @@ await check('the saved games download, and an upload replaces them for good', as
   await page.reload();
   await waitUntil('the saves to be read', () => page.evaluate(() => typeof FS !== 'undefined' && FS.analyzePath('/games').exists));
   assert.deepEqual(await page.evaluate(() => Array.from(FS.readFile('/saves/demo.sav'))), Array.from(other));
+});
+
+// A gamepad of the standard layout, as the browser's gamepad interface shows it, in place of real ones.
+async function fakeGamepad(p) {
+  await p.evaluate(() => {
+    window.qxPad = { index: 0, id: 'test pad', mapping: 'standard', connected: true,
+                     buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
+    navigator.getGamepads = () => [window.qxPad];
+  });
+}
+async function padButton(p, button, down) {
+  await p.evaluate(([b, d]) => { window.qxPad.buttons[b] = { pressed: d, value: d ? 1 : 0 }; }, [button, down]);
+  await p.waitForTimeout(250);
+}
+const recorded = (p) => p.evaluate(() => FS.readFile('/record.txt', { encoding: 'utf8' }));
+
+await check('a gamepad plays through the gamepad interface, and Back with Start opens the options', async () => {
+  await page.goto(base + `index.html?game=demo.rpg&seed=${seed}&record=1`);
+  await waitUntil('the title', async () => !(await canvasPicture()).equals(blank));
+  await fakeGamepad(page);
+  await page.waitForTimeout(1500);
+  const title = await canvasPicture();
+  await padButton(page, 0, true);   // A: Enter
+  await padButton(page, 0, false);
+  await page.waitForTimeout(2000);
+  const map = await canvasPicture();
+  assert.ok(!map.equals(title), 'the picture is still the title');
+  assert.match(await recorded(page), / down ENTER\n/);
+  await padButton(page, 8, true);   // Back held, Start pressed
+  await padButton(page, 9, true);
+  await padButton(page, 9, false);
+  await padButton(page, 8, false);
+  await page.waitForTimeout(500);
+  assert.ok(!(await canvasPicture()).equals(map), 'no options screen over the map');
+  await padButton(page, 1, true);   // B: Escape leaves it
+  await padButton(page, 1, false);
+  await page.waitForTimeout(800);
+  assert.ok(!/ TAB\n/.test(await recorded(page)), 'Back reached the game');
+});
+
+await check("the options screen opens over the picture and keeps its settings in the page's storage", async () => {
+  await page.goto(base + `index.html?game=demo.rpg&seed=${seed}`);
+  await waitUntil('the title', async () => !(await canvasPicture()).equals(blank));
+  await page.waitForTimeout(1500);
+  const title = await canvasPicture();
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyO');
+  await page.keyboard.up('Alt');
+  await page.waitForTimeout(500);
+  assert.ok(!(await canvasPicture()).equals(title), 'no options screen over the title');
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('ArrowDown');  // the volume
+  await page.keyboard.press('ArrowLeft');
+  await waitUntil('the settings file', () => page.evaluate(() =>
+    FS.analyzePath('/saves/settings.toml').exists && /volume = 90/.test(FS.readFile('/saves/settings.toml', { encoding: 'utf8' }))), 5000);
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(500);
+  assert.ok((await canvasPicture()).equals(title), 'the title is not as it was after the options screen');
+  await page.evaluate(() => new Promise((done) => Module.qxWeb.syncSaves(done)));
+  await page.reload();
+  await waitUntil('the saves to be read', () => page.evaluate(() => typeof FS !== 'undefined' && FS.analyzePath('/games').exists));
+  assert.match(await page.evaluate(() => FS.readFile('/saves/settings.toml', { encoding: 'utf8' })), /volume = 90/);
+});
+
+await check("a save state of the page goes into the page's storage", async () => {
+  await page.goto(base + `index.html?game=demo.rpg&seed=${seed}`);
+  await waitUntil('the title', async () => !(await canvasPicture()).equals(blank));
+  await page.waitForTimeout(1000);
+  await page.keyboard.press('Enter');
+  await page.waitForTimeout(2000);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyS');
+  await page.keyboard.up('Alt');
+  await waitUntil('the state file', () => page.evaluate(() => FS.readdir('/saves').some((n) => /state1$/i.test(n))), 5000);
+});
+
+await check('on a touch screen the on-screen pad plays, held upright or across', async () => {
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const p = await phone.newPage();
+  try {
+    await p.goto(base + `index.html?game=demo.rpg&seed=${seed}&record=1`);
+    await waitUntil('the player', () => p.evaluate(() => typeof Module !== 'undefined' && !!Module.qxWeb && FS.analyzePath('/record.txt').exists));
+    assert.ok(await p.isVisible('#pad-use'), 'no on-screen pad');
+    for (const [w, h] of [[390, 844], [844, 390]]) {
+      await p.setViewportSize({ width: w, height: h });
+      for (const id of ['#pad-up', '#pad-down', '#pad-left', '#pad-right', '#pad-use', '#pad-cancel', '#pad-menu']) {
+        const box = await p.locator(id).boundingBox();
+        assert.ok(box && box.width >= 44 && box.height >= 44, `${id} is too small at ${w} x ${h}`);
+        assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= w && box.y + box.height <= h, `${id} is off the screen at ${w} x ${h}`);
+      }
+      const canvas = await p.locator('#canvas').boundingBox();
+      assert.ok(canvas.width >= 320 && canvas.y + canvas.height <= h, `the picture does not fit at ${w} x ${h}`);
+    }
+    await p.waitForTimeout(1000);
+    // Synthetic touches on the pad's Use, then the down arrow.
+    for (const id of ['#pad-use', '#pad-down']) {
+      await p.dispatchEvent(id, 'touchstart', { touches: [], changedTouches: [] });
+      await p.waitForTimeout(200);
+      await p.dispatchEvent(id, 'touchend', { touches: [], changedTouches: [] });
+      await p.waitForTimeout(800);
+    }
+    // The recording is written out as the frames go.
+    await waitUntil('the touched keys in the recording', async () => / up DOWN\n/.test(await recorded(p)), 5000).catch(() => {});
+    const rec = await recorded(p);
+    assert.match(rec, / down ENTER\n/);
+    assert.match(rec, / up DOWN\n/);
+    assert.equal((rec.match(/ down ENTER\n/g) || []).length, 1, 'one touch gave more than one press: ' + rec);
+  } finally {
+    await phone.close();
+  }
 });
 
 await browser.close();
