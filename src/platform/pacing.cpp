@@ -112,8 +112,18 @@ void paceFrameEnd(Platform& pf) {
         --p.steps;
         return;
     }
+    holdWhilePaused(pf);
+}
+
+void holdWhilePaused(Platform& pf) {
+    if (pf.backend == nullptr || pf.backend->simulated()) return;
+    Pacing& p = pf.pacing;
+    const StateKeys& states = pf.states;
+    if (!p.paused || pf.exiting) return;
     pf.backend->pauseAudio(true);
-    while (p.paused && p.steps == 0 && !pf.exiting) {
+    // A state saved, loaded or rewound to while paused is taken care of at once (the pause holds
+    // again afterwards).
+    while (p.paused && p.steps == 0 && !pf.exiting && !states.saveAsked && !states.loadAsked && !states.rewindHeld) {
         showStatus(pf);
         pf.backend->sleepUntilMicros(pf.backend->nowMicros() + kPausedPollMicros);
         if (const int s = pendingExitSignal()) {

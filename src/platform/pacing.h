@@ -43,6 +43,10 @@ void paceFrameEnd(Platform& pf);
 // when it changed.
 void showStatus(Platform& pf);
 
+// Holds the run while it is paused, until it goes on, a single frame is asked for, or a state key
+// wants the game (paceFrameEnd's wait).
+void holdWhilePaused(Platform& pf);
+
 // The status line for a pace and a frame rate ("12.8 fps", "x3", "PAUSED"), empty when nothing is
 // to be shown.
 std::string pacingStatus(const Pacing& p);

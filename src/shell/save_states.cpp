@@ -269,10 +269,28 @@ bool readStateFile(Game& g, int slot, StateSummary& summary, std::vector<std::ui
     return true;
 }
 
+namespace {
+void serviceStateKeys(Game& g, bool keepForRewind);
+}  // namespace
+
 void serviceStates(Game& g) {
     Platform& pf = g.pf;
     StateKeys& s = pf.states;
     if (pf.backend == nullptr) return;
+    // While paused, the keys are taken care of one after the other and the pause holds between.
+    for (bool first = true;; first = false) {
+        const bool asked = s.saveAsked || s.loadAsked || s.rewindHeld;
+        serviceStateKeys(g, first && s.keepForRewind);
+        if (!asked || !pf.pacing.paused || pf.exiting) return;
+        holdWhilePaused(pf);
+    }
+}
+
+namespace {
+
+void serviceStateKeys(Game& g, bool keepForRewind) {
+    Platform& pf = g.pf;
+    StateKeys& s = pf.states;
     const bool boundary = g.place.atFrameEnd && g.place.depth > 0;
     if (s.saveAsked) {
         s.saveAsked = false;
@@ -286,11 +304,13 @@ void serviceStates(Game& g) {
     if (!boundary) return;
     if (s.rewindHeld) {
         rewind(g, s.taken);
-    } else if (s.keepForRewind) {
+    } else if (keepForRewind) {
         takeSnapshot(g, s.taken);
         rememberState(s.rewind, s.taken, placeKey(g.place));
     }
 }
+
+}  // namespace
 
 void putStateBack(Game& g, const StateLoad& load) {
     std::string error;

@@ -222,6 +222,20 @@ TEST_F(StatesRun, ABattleStateLoadsOnTheNextRunsTitleScreen) {
     EXPECT_EQ(differing, 0);
 }
 
+// Paused at the end of frame 100, a state is saved there and the pause holds until it is let go;
+// loaded later, the frames after it are those after frame 100.
+TEST_F(StatesRun, AStateIsSavedWhilePausedAtTheFrameThePauseHolds) {
+    plan(atFrame(100), Comfort::Pause);
+    planAfterPolls(3, Comfort::SaveState, true);
+    planAfterPolls(3, Comfort::Pause, true);
+    plan(atFrame(141), Comfort::LoadState);
+    play("50 tap SPACE\n100 tap SPACE\n", 162);
+    EXPECT_EQ(keyed->plan[1].givenAt, 100);  // in the pause at the end of frame 100
+    EXPECT_GE(keyed->plan[2].givenAt, 0);
+    EXPECT_EQ(keyed->plan[3].givenAt, 141);
+    expectSameFrames(101, 40, 20);
+}
+
 // A slot saved once, then read back as it is and spoiled in the ways a slot can be.
 TEST_F(StatesRun, AStateOfAnotherGameOrVersionOrDamagedIsRefused) {
     plan(atFrame(92), Comfort::SaveState);
