@@ -145,8 +145,9 @@ struct BattleState {
     OutlinedTextCache texts;
 
     // Staging for picture records and for one unpacked frame.
-    std::vector<Word> stage = std::vector<Word>(2600);
-    std::vector<Word> frameBuffer = std::vector<Word>(1 + 3200 / 2 + 2);
+    static constexpr std::size_t kStageWords = 2600, kFrameBufferWords = 1 + 3200 / 2 + 2;
+    std::vector<Word> stage = std::vector<Word>(kStageWords);
+    std::vector<Word> frameBuffer = std::vector<Word>(kFrameBufferWords);
 
     Combatant& f(int c) { return fighters[static_cast<std::size_t>(c)]; }
     BattleSprite& s(int i) { return sprites[static_cast<std::size_t>(i)]; }

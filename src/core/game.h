@@ -66,7 +66,8 @@ struct Game {
     std::unique_ptr<BattleState> battle;  // while a battle runs
     PlayPlace place;
 
-    std::vector<Word> recordBuffer = std::vector<Word>(16385);  // RecordBuffer
+    static constexpr std::size_t kRecordBufferWords = 16385;
+    std::vector<Word> recordBuffer = std::vector<Word>(kRecordBufferWords);  // RecordBuffer
     std::array<Word, 768> masterPalette{};
     std::array<Word, 1024> font{};
     std::array<std::uint8_t, 898> spritePalettes{};  // 56 slots of 16 bytes

@@ -217,6 +217,16 @@ void walkGame(Walk& w, Game& g, MusicPosition& music, ClockGap& clock) {
     w(clock);
 }
 
+// The arrays the code uses at a fixed length: a state that holds them otherwise is not one of ours.
+bool fixedLengthsHold(const Game& g) {
+    const auto layer = [](const std::vector<Word>& v) { return v.empty() || v.size() == static_cast<std::size_t>(kMapLayerWords); };
+    if (g.recordBuffer.size() != Game::kRecordBufferWords || !layer(g.map.tiles) || !layer(g.map.pass) ||
+        g.map.tiles.empty() != g.map.pass.empty())
+        return false;
+    return !g.battle || (g.battle->stage.size() == BattleState::kStageWords &&
+                         g.battle->frameBuffer.size() == BattleState::kFrameBufferWords);
+}
+
 double timeOfDay(Game& g) { return g.pf.backend != nullptr ? g.pf.backend->secondsSinceMidnight() : 0.0; }
 
 }  // namespace
@@ -244,7 +254,7 @@ bool restoreSnapshot(Game& g, std::span<const std::uint8_t> bytes, std::string& 
         w.in = from.data();
         w.left = from.size();
         walkGame(w, g, *music, clock);
-        return !w.failed && w.left == 0;
+        return !w.failed && w.left == 0 && fixedLengthsHold(g);
     };
     if (!read(bytes)) {
         error = "the state is not whole";

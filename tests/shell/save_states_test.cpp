@@ -278,6 +278,15 @@ TEST_F(StatesRun, AStateOfAnotherGameOrVersionOrDamagedIsRefused) {
     std::vector<std::uint8_t> snapshot;
     EXPECT_FALSE(readStateFile(*g, 2, summary, snapshot, error));
     EXPECT_EQ(error, "the slot is empty");
+    // A whole state whose arrays have lengths the game never gives them is refused, and the game
+    // stays as it was.
+    std::vector<std::uint8_t> odd;
+    g->recordBuffer.resize(10);
+    takeSnapshot(*g, odd);
+    g->recordBuffer.assign(Game::kRecordBufferWords, 7);
+    EXPECT_FALSE(restoreSnapshot(*g, odd, error));
+    EXPECT_EQ(g->recordBuffer.size(), Game::kRecordBufferWords);
+    EXPECT_EQ(g->recordBuffer[100], 7);
 }
 
 }  // namespace
