@@ -10,11 +10,22 @@
 #include <set>
 
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_status.h"
 #include "runtime_fixture.h"
 #include "support/sdl_keys_pushed.h"
 
 namespace qx {
 namespace {
+
+// The window's notices (frame rate, rewind, the states with their times, errors naming files)
+// are drawn whole: every letter, digit and mark they use has a glyph.
+TEST(RuntimeSdlStatus, TheStatusLineDrawsEveryCharacterOfItsNotices) {
+    const std::string texts[] = {"12.8 FPS x3 PAUSED REWIND", "state 1 of 2027-01-03 18:10:02 loaded",
+                                 "cannot load state 9: /tmp/my_game (2)/GAME.state9 is of another game; 100% sure?",
+                                 "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 '\"+=*<>[]#&!,"};
+    for (const std::string& t : texts)
+        for (char c : t) EXPECT_TRUE(statusLineDraws(c)) << "'" << c << "' in " << t;
+}
 
 TEST(RuntimeSdlKeys, EveryNamedKeyHasAPhysicalKey) {
     std::set<int> reachable;
