@@ -147,17 +147,24 @@ bool loadProject(const std::string& projectDir, authoring::GameFile& game, std::
     return diag.ok();
 }
 
-bool buildProject(const std::string& projectDir, const std::string& outputPath, std::vector<std::string>& messages,
-                  std::vector<std::string>* warnings) {
+bool buildGameBytes(const std::string& projectDir, const std::string& archinymSource, authoring::Bytes& bytes,
+                    std::vector<std::string>& messages, std::vector<std::string>* warnings) {
     authoring::GameFile game;
-    if (!loadProject(projectDir, game, messages, archinymFrom(outputPath), warnings)) return false;
+    if (!loadProject(projectDir, game, messages, archinymFrom(archinymSource), warnings)) return false;
     authoring::Errors errors;
     authoring::Archive archive = game.build(errors);
     if (!errors.ok()) {
         messages.insert(messages.end(), errors.messages.begin(), errors.messages.end());
         return false;
     }
-    authoring::Bytes bytes = archive.serialize();
+    bytes = archive.serialize();
+    return true;
+}
+
+bool buildProject(const std::string& projectDir, const std::string& outputPath, std::vector<std::string>& messages,
+                  std::vector<std::string>* warnings) {
+    authoring::Bytes bytes;
+    if (!buildGameBytes(projectDir, outputPath, bytes, messages, warnings)) return false;
     // Under a new temporary name beside it, then renamed: a full disk never leaves a game cut short.
     std::string why;
     if (!authoring::writeFileReplacing(outputPath, bytes, why)) {

@@ -15,6 +15,11 @@ namespace qx::build {
 bool loadProject(const std::string& projectDir, authoring::GameFile& game, std::vector<std::string>& messages,
                  const std::string& defaultArchinym = "GAME", std::vector<std::string>* warnings = nullptr);
 
+// Builds the project into the bytes of a game file, its archinym (unless the manifest names one) made from the
+// name of archinymSource ("out/mygame.rpg" gives MYGAME).
+bool buildGameBytes(const std::string& projectDir, const std::string& archinymSource, authoring::Bytes& bytes,
+                    std::vector<std::string>& messages, std::vector<std::string>* warnings = nullptr);
+
 // Builds the project and writes the game file. Nothing is written when there is any mistake: the file is
 // written under a temporary name next to the output and renamed only when complete.
 bool buildProject(const std::string& projectDir, const std::string& outputPath, std::vector<std::string>& messages,

@@ -1,5 +1,9 @@
 // quendrix-build PROJECT_DIR -o GAME.RPG: turns a game project into one game file.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,7 +16,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quendrix-build PROJECT_DIR -o GAME.RPG [--watch]\n"
+    "usage: quendrix-build PROJECT_DIR -o GAME.RPG [--watch]   (-o - writes the game to standard output)\n"
     "       quendrix-build --new DIR\n"
     "       quendrix-build --help | --version\n"
     "Reads PROJECT_DIR/game.toml (or game.json) with its pictures, maps and songs and writes one game file.\n"
@@ -26,18 +30,45 @@ int usage() {
     return 2;
 }
 
+int reportMistakes(const std::vector<std::string>& messages) {
+    for (const auto& m : messages) std::fprintf(stderr, "%s\n", m.c_str());
+    std::fprintf(stderr, "quendrix-build: %zu mistake%s, no game file written\n", messages.size(), messages.size() == 1 ? "" : "s");
+    return 1;
+}
+
 bool buildOnce(const std::string& project, const std::string& output) {
     std::vector<std::string> messages, warnings;
     bool ok = qx::build::buildProject(project, output, messages, &warnings);
     for (const auto& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
-    for (const auto& m : messages) std::fprintf(stderr, "%s\n", m.c_str());
-    if (!ok)
-        std::fprintf(stderr, "quendrix-build: %zu mistake%s, no game file written\n", messages.size(), messages.size() == 1 ? "" : "s");
-    else
-        std::printf("quendrix-build: wrote %s\n", output.c_str());
+    if (!ok) reportMistakes(messages);
+    else std::printf("quendrix-build: wrote %s\n", output.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
     return ok;
+}
+
+// "-o -": the game goes to standard output and nothing else does; the messages stay on standard error.
+// The archinym comes from the project directory's name, as "-o DIR.rpg" would give it.
+int buildToStandardOutput(const std::string& project) {
+    if (isatty(STDOUT_FILENO)) {
+        std::fputs("quendrix-build: -o - writes the game file to standard output, which is a terminal; "
+                   "redirect it to a file or a pipe\n", stderr);
+        return 2;
+    }
+    std::filesystem::path named = std::filesystem::absolute(project).lexically_normal();
+    if (named.filename().empty()) named = named.parent_path();  // "mygame/" and "." name their directory too
+    std::vector<std::string> messages, warnings;
+    qx::authoring::Bytes bytes;
+    const bool ok = qx::build::buildGameBytes(project, named.filename().string() + ".rpg", bytes, messages, &warnings);
+    for (const auto& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+    if (!ok) return reportMistakes(messages);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+    if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
+        std::fprintf(stderr, "quendrix-build: the game file could not be written whole to standard output: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -69,6 +100,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (project.empty() || output.empty()) return usage();
+    if (output == "-") return watch ? usage() : buildToStandardOutput(project);
     if (!watch) return buildOnce(project, output) ? 0 : 1;
     std::printf("quendrix-build: watching %s; every change builds %s again (Ctrl+C ends)\n", project.c_str(), output.c_str());
     while (true) {

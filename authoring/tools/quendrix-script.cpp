@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: quendrix-script compile SOURCE... -o DIR\n"
     "       quendrix-script disassemble FILE...\n"
+    "       quendrix-script --help | --version\n"
     "\n"
     "compile      compile the sources together; script n is written to DIR/n.vkx\n"
     "disassemble  print script files (n.vkx), or every script of a script lump (.vkp) or game\n"
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
     if (command == "disassemble") return runDisassemble(args);
     if (command == "--help" || command == "-h") {
         std::printf("%s", kUsage);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("quendrix-script %s\n", QX_VERSION);
         return 0;
     }
     return usageError("unknown command " + command);

@@ -38,6 +38,15 @@ bool parseSeed(const std::string& text, std::uint64_t& out) {
     return true;
 }
 
+// An optional sign and decimal digits, whatever their size.
+bool looksLikeInteger(const std::string& text) {
+    std::size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
 enum class Arg { None, Text, Count, Seed, Scale, Number, Pair };
 
 struct OptionSpec {
@@ -51,7 +60,7 @@ constexpr OptionSpec kOptions[] = {
     {"frames", Arg::Count},        {"screenshot-dir", Arg::Text}, {"dump-frames", Arg::Text},
     {"audio-out", Arg::Text},      {"opl", Arg::Text},         {"scale", Arg::Scale},
     {"aspect", Arg::None},         {"fullscreen", Arg::None},  {"save-dir", Arg::Text},
-    {"new-game", Arg::None},       {"load-slot", Arg::Number}, {"start-map", Arg::Number},
+    {"new-game", Arg::None},       {"load-slot", Arg::Number}, {"start-map", Arg::Text},
     {"start-pos", Arg::Pair},      {"battle", Arg::Number},    {"settings", Arg::Text},
     {"windowed", Arg::None},       {"smooth", Arg::None},      {"sharp", Arg::None},
     {"no-audio", Arg::None},       {"volume", Arg::Number},    {"show-fps", Arg::None},
@@ -95,9 +104,23 @@ bool applyOption(const std::string& name, const std::string& value, RunOptions& 
     } else if (name == "load-slot") {
         if (!parseInteger(value, 0, 4, n)) return badValue("needs a save slot 0 to 4 (4 is the quick slot)");
         o.loadSlot = static_cast<int>(n);
-    } else if (name == "start-map" || name == "battle") {
-        if (!parseInteger(value, 0, kMaxGameNumber, n)) return badValue("needs a number 0 to 32767");
-        (name == "battle" ? o.battle : o.startMap) = static_cast<int>(n);
+    } else if (name == "start-map") {
+        // A number stays a number; anything else is a map's name, looked up once the game is open.
+        if (!looksLikeInteger(value)) {
+            if (value.empty()) return badValue("needs a map number or name");
+            o.startMap = -1;
+            o.startMapName = value;
+        } else {
+            if (!parseInteger(value, 0, kMaxGameNumber, n)) return badValue("needs a map number 0 to 32767 or a map's name");
+            o.startMap = static_cast<int>(n);
+            o.startMapName.clear();
+        }
+    } else if (name == "battle") {
+        // A game file keeps no names for its formations, so only their numbers can name them.
+        if (!parseInteger(value, 0, kMaxGameNumber, n))
+            return badValue(looksLikeInteger(value) ? "needs a formation number 0 to 32767"
+                                                    : "needs a formation number 0 to 32767 (formations have no names in a game file)");
+        o.battle = static_cast<int>(n);
     } else if (name == "start-pos") {
         // "X Y" as two arguments, or "X,Y" after an equals sign.
         const auto comma = value.find(',');
@@ -126,12 +149,13 @@ bool applyOption(const std::string& name, const std::string& value, RunOptions& 
 
 // The ways to start play exclude each other where they would not say one thing.
 bool checkStartOptions(const RunOptions& o, std::string& error) {
-    const bool newGame = o.newGame || o.startMap >= 0 || o.startX >= 0;
+    const bool startMap = o.startMap >= 0 || !o.startMapName.empty();
+    const bool newGame = o.newGame || startMap || o.startX >= 0;
     if (o.loadSlot >= 0 && newGame) {
         error = "option --load-slot starts a saved game; it goes with none of --new-game, --start-map, --start-pos";
         return false;
     }
-    if (o.battle >= 0 && (o.startMap >= 0 || o.startX >= 0)) {
+    if (o.battle >= 0 && (startMap || o.startX >= 0)) {
         error = "option --battle leaves after the battle; it goes with neither --start-map nor --start-pos";
         return false;
     }
@@ -214,7 +238,8 @@ std::string runOptionsHelp() {
            "\nFor game authors (in place of the title screen):\n"
            "  --new-game            start a new game at once\n"
            "  --load-slot N         load save slot N (0 to 3, or 4, the quick slot of F2) at once\n"
-           "  --start-map M         start a new game on map M (at the game's start position, or --start-pos)\n"
+           "  --start-map M         start a new game on map M, a number or the map's name (at the game's\n"
+           "                        start position, or --start-pos)\n"
            "  --start-pos X Y       start a new game on tile X, Y (of the game's start map, or --start-map)\n"
            "  --battle FORMATION    fight formation FORMATION with the starting party (or the party of\n"
            "                        --load-slot), print won, fled or lost, and leave\n";

@@ -31,7 +31,8 @@ struct RunOptions {
     // For authors: where play starts instead of the title screen (-1: not given).
     bool newGame = false;       // --new-game
     int loadSlot = -1;          // --load-slot N (0..4)
-    int startMap = -1;          // --start-map M
+    int startMap = -1;          // --start-map M, a number
+    std::string startMapName;   // --start-map NAME (the game's own name of a map)
     int startX = -1, startY = -1;  // --start-pos X Y
     int battle = -1;            // --battle FORMATION
 };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <vector>
 
 #include "battle/battle_records.h"
 #include "core/calls.h"
@@ -38,9 +39,41 @@ void mapSize(const Game& g, int map, int& width, int& height) {
     height = head[1];
 }
 
+std::string lowerCase(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The map the game names so: the one of exactly that name, else the one whose name differs only in
+// case. A name no map has, or that two maps share, is refused with the game's names to choose from.
+int mapNamed(Game& g, const std::string& wanted) {
+    const int last = g.gen[GeneralData::maxMap];
+    std::vector<std::string> names;
+    for (int m = 0; m <= last; ++m) names.push_back(loadMapName(g, m));
+    std::vector<int> exact, loose;
+    for (int m = 0; m <= last; ++m) {
+        if (names[m] == wanted) exact.push_back(m);
+        else if (lowerCase(names[m]) == lowerCase(wanted)) loose.push_back(m);
+    }
+    const std::vector<int>& found = exact.empty() ? loose : exact;
+    if (found.size() == 1) return found[0];
+    if (found.size() > 1)
+        refuse("option --start-map: maps " + std::to_string(found[0]) + " and " + std::to_string(found[1]) +
+               " are both named \"" + names[found[0]] + "\"; give the map's number");
+    constexpr int kListed = 20;
+    std::string list;
+    for (int m = 0; m <= last && m < kListed; ++m)
+        list += (m == 0 ? "" : ", ") + std::to_string(m) + " \"" + names[m] + "\"";
+    if (last >= kListed) list += " and " + std::to_string(last + 1 - kListed) + " more";
+    refuse("option --start-map: the game has no map named \"" + wanted + "\"; its maps are " + list);
+}
+
 void placeNewGame(Game& g, const AuthorStart& a) {
-    if (a.startMap < 0 && a.startX < 0) return;
-    if (a.startMap >= 0) {
+    if (a.startMap < 0 && a.startMapName.empty() && a.startX < 0) return;
+    if (!a.startMapName.empty()) {
+        g.currentMap = static_cast<Word>(mapNamed(g, a.startMapName));
+    } else if (a.startMap >= 0) {
         if (a.startMap > g.gen[GeneralData::maxMap])
             refuse("option --start-map: the game's maps are 0 to " + std::to_string(g.gen[GeneralData::maxMap]) +
                    ", not " + std::to_string(a.startMap));

@@ -12,10 +12,11 @@ struct AuthorStart {
     bool newGame = false;          // skip the title screen and menu, start a new game
     int loadSlot = -1;             // skip them and load this slot (0..4)
     int startMap = -1;             // a new game on this map (-1: the game's start map)
+    std::string startMapName;      // or on the map of this name
     int startX = -1, startY = -1;  // a new game on this tile (-1: the game's start position)
     int battle = -1;               // fight this formation and leave
 
-    bool given() const { return newGame || loadSlot >= 0 || startMap >= 0 || startX >= 0 || battle >= 0; }
+    bool given() const { return newGame || loadSlot >= 0 || startMap >= 0 || !startMapName.empty() || startX >= 0 || battle >= 0; }
 };
 
 // An author start that does not fit the game (a map, tile, formation or slot it does not have):

@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
     start.author.newGame = options.newGame;
     start.author.loadSlot = options.loadSlot;
     start.author.startMap = options.startMap;
+    start.author.startMapName = options.startMapName;
     start.author.startX = options.startX;
     start.author.startY = options.startY;
     start.author.battle = options.battle;

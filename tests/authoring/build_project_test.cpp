@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "lumps/lump_tool.h"
+#include "support/scenario.h"
 
 namespace qx::build::test {
 namespace {
@@ -188,6 +189,32 @@ TEST_F(BuildProject, EveryMistakeIsListed) {
     manifest += "\n[[heroes]]\nname = \"Bo\"\ndefaultWeapon = \"Spoon\"\n";
     EXPECT_FALSE(build());
     EXPECT_EQ(messages.size(), 3u) << allMessages();
+}
+
+// "-o -" puts the game on standard output and nothing else there; the archinym comes from the project's name.
+TEST_F(BuildProject, DashOutputWritesTheGameToStandardOutput) {
+    const std::filesystem::path named = dir / "out" / (dir.filename().string() + ".rpg");
+    write("game.toml", manifest);
+    ASSERT_TRUE(buildProject(dir.string(), named.string(), messages)) << allMessages();
+    authoring::Bytes expected, piped;
+    authoring::Errors errors;
+    ASSERT_TRUE(authoring::readWholeFile(named.string(), expected, errors));
+    const std::string run = "{ " + std::string(QX_BUILD_TOOL) + " " + dir.string() + "/ -o - >" + (dir / "piped").string() +
+                            " 2>" + (dir / "err").string() + "; }";
+    ASSERT_EQ(qx::test::runCommand(run).status, 0);
+    ASSERT_TRUE(authoring::readWholeFile((dir / "piped").string(), piped, errors));
+    EXPECT_TRUE(piped == expected) << piped.size() << " bytes piped, " << expected.size() << " written";
+    EXPECT_EQ(std::filesystem::file_size(dir / "err"), 0u);
+
+    // A project with a mistake puts nothing on standard output.
+    manifest += "surprise = 1\n";
+    write("game.toml", manifest);
+    EXPECT_EQ(qx::test::runCommand(run).status, 1);
+    EXPECT_EQ(std::filesystem::file_size(dir / "piped"), 0u);
+    std::ifstream err(dir / "err");
+    std::string first;
+    std::getline(err, first);
+    EXPECT_EQ(first, "game.toml:28: maps[0].surprise: unknown field");
 }
 
 TEST_F(BuildProject, ABuildKilledInTheMiddleLeavesNothingOnceTheNextOneEnds) {

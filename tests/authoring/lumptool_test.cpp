@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <algorithm>
 #include <filesystem>
@@ -371,15 +372,22 @@ TEST(LumpTool, CommandLine) {
     }
 }
 
-// Both tools answer --version as the player does, and --help on standard output.
+// Every tool answers --version as the player does, and --help on standard output.
 TEST(LumpTool, ToolsTellTheirVersion) {
-    for (const auto& [tool, name] : {std::pair<std::string, std::string>{QX_LUMP_TOOL, "quendrix-lump"}, {QX_BUILD_TOOL, "quendrix-build"}}) {
+    const std::pair<std::string, std::string> tools[] = {{QX_PLAYER, "quendrix"},
+                                                         {QX_LUMP_TOOL, "quendrix-lump"},
+                                                         {QX_BUILD_TOOL, "quendrix-build"},
+                                                         {QX_SCRIPT_TOOL, "quendrix-script"},
+                                                         {QX_UNBUILD_TOOL, "quendrix-unbuild"}};
+    for (const auto& [tool, name] : tools) {
         ToolRun version = runTool("--version", tool);
         EXPECT_EQ(version.status, 0) << name;
         EXPECT_EQ(version.out, name + " " + QX_VERSION + "\n");
         ToolRun help = runTool("--help", tool);
         EXPECT_EQ(help.status, 0) << name;
-        EXPECT_NE(help.out.find("usage: " + name), std::string::npos) << help.out;
+        std::string lower = help.out;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(lower.find("usage: " + name + " "), std::string::npos) << help.out;
     }
 }
 

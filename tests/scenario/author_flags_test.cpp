@@ -95,6 +95,26 @@ TEST_F(AuthorRun, StartMapAndPositionPutTheNewGameElsewhere) {
     }
 }
 
+// The built player takes a map by its name as the game shows it, in any case; a number stays a number.
+TEST_F(AuthorRun, StartMapTakesTheMapsName) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string map;
+    };
+    const Case cases[] = {
+        {{"--start-map", "The Meadow", "--start-pos", "1", "2"}, "quendrix: map 2\n"},
+        {{"--start-map=fairweather house", "--start-pos", "1", "2"}, "quendrix: map 1\n"},
+        {{"--start-map", "+1", "--start-pos", "1", "2"}, "quendrix: map 1\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--verbose", "--frames", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        test::RunResult r = player(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find(c.map), std::string::npos) << c.args[1] << ": " << r.err;
+    }
+}
+
 TEST_F(AuthorRun, LoadSlotStartsTheSavedGameAtOnce) {
     // Saved by F2 (the quick slot) on map 1 at tile 2, 3; the second run loads it from the command line.
     test::RunResult saved = player({"--frames", "40", "--start-map", "1", "--start-pos", "2", "3"}, "20 tap F2\n");
@@ -164,6 +184,12 @@ TEST_F(AuthorRun, StartsThatDoNotFitTheGameAreABadCommandLine) {
         {{"--start-map", "1"}, "quendrix: option --start-pos: map 1 is 16 x 12 tiles; 13, 15 is not on it"},
         {{"--start-pos", "1"}, "quendrix: option --start-pos: needs two tile numbers"},
         {{"--start-pos=1;2"}, "quendrix: option --start-pos: needs two tile numbers"},
+        {{"--start-map", "Castle"},
+         "quendrix: option --start-map: the game has no map named \"Castle\"; its maps are 0 \"Mossbrook\", "
+         "1 \"Fairweather House\", 2 \"The Meadow\"\n"},
+        {{"--start-map", "-1"}, "quendrix: option --start-map: needs a map number 0 to 32767 or a map's name, not \"-1\""},
+        {{"--battle", "slimes"}, "quendrix: option --battle: needs a formation number 0 to 32767 (formations have no names"},
+        {{"--battle", "1", "--start-map", "Mossbrook"}, "quendrix: option --battle leaves after the battle"},
     };
     for (const Case& c : cases) {
         test::RunResult r = player(c.args);
