@@ -55,7 +55,7 @@ void BuildContext::appendNames(RefKind kind, const Json* list, const std::string
         if (n.empty()) continue;
         std::string path = listName + "[" + std::to_string(i) + "].name";
         if (t.byName.count(n))
-            diag.add(doc.file, doc.lineOf(path), path,
+            diag.add(doc.file, doc.posOf(path), path,
                      "the name \"" + n + "\" is already used by " + refKindName(kind) + " " + std::to_string(t.byName[n]));
         else
             t.byName[n] = first + static_cast<int>(i);
@@ -64,8 +64,10 @@ void BuildContext::appendNames(RefKind kind, const Json* list, const std::string
 
 int BuildContext::refValue(FieldReader& r, const std::string& key, const Json& v, RefKind kind, int def) {
     const NameTable& t = kind == RefKind::npc && npcNames ? *npcNames : names[kind];
+    const bool unknown = unknownNames.count(kind) > 0;
     if (v.is_number_integer()) {
         long long n = v.get<long long>();
+        if (n >= t.count && n >= 0 && unknown) return def;
         if (n < 0 || n >= t.count) {
             r.error(key, refKindName(kind) + " " + std::to_string(n) + " does not exist (there " +
                              (t.count == 1 ? "is 1" : "are " + std::to_string(t.count)) + ")");
@@ -75,6 +77,7 @@ int BuildContext::refValue(FieldReader& r, const std::string& key, const Json& v
     }
     if (v.is_string()) {
         auto it = t.byName.find(v.get<std::string>());
+        if (it == t.byName.end() && unknown) return def;
         if (it == t.byName.end()) {
             r.error(key, "no " + refKindName(kind) + " named \"" + v.get<std::string>() + "\"");
             return def;
@@ -91,6 +94,7 @@ int BuildContext::script(FieldReader& r, const std::string& key, int lo, int def
     if (v->is_string()) {
         auto it = scriptNames.find(v->get<std::string>());
         if (it != scriptNames.end()) return it->second;
+        if (unknownScripts) return def;
         r.error(key, "no script is named \"" + v->get<std::string>() + "\" in the [scripts] sources");
         return def;
     }

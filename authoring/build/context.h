@@ -39,6 +39,10 @@ struct BuildContext {
     // Maps whose map file could not be read: their doors are unknown, so links to them are not checked.
     std::set<int> unreadMapFiles;
 
+    // Kinds of which some entries are unknown because the file that names them could not be read: a name or
+    // number that is not found is not reported again.
+    std::set<RefKind> unknownNames;
+
     explicit BuildContext(Diagnostics& d) : diag(d) {}
 
     std::string fullPath(const std::string& relative) const;
@@ -62,6 +66,7 @@ struct BuildContext {
     int conditionValue(FieldReader& r, const std::string& key, const Json& v, int def);
     // A script by number (lo..32767) or by the name its source gives it; absent gives def.
     std::map<std::string, int> scriptNames;  // filled by [scripts] before the other sections
+    bool unknownScripts = false;             // a source could not be read: a name not found is not reported
     int script(FieldReader& r, const std::string& key, int lo, int def);
 
     // A tag number alone (2..2047), by number or by name.

@@ -7,12 +7,9 @@ namespace qx::build {
 
 namespace {
 
-void noteLines(const Json& v, const std::string& path, int line, Document& doc) {
+void note(Document& doc, const std::string& path, int line, int column) {
     doc.lines[path] = line;
-    if (v.is_object())
-        for (auto it = v.begin(); it != v.end(); ++it) noteLines(it.value(), path + "." + it.key(), line, doc);
-    else if (v.is_array())
-        for (std::size_t i = 0; i < v.size(); ++i) noteLines(v[i], path + "[" + std::to_string(i) + "]", line, doc);
+    doc.columns[path] = column;
 }
 
 bool isKeyChar(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'; }
@@ -29,12 +26,12 @@ struct Reader {
     Json boxes = Json::array();
     Json* box = nullptr;
     std::vector<std::string> text;  // the current box's lines, trailing blanks included
-    int textLine = 0;
+    std::vector<int> textLines;     // the line of the file each of them stands on
     bool ok = true;
 
     std::string boxPath() const { return "textBoxes[" + std::to_string(boxes.size() - 1) + "]"; }
-    void fail(int line, const std::string& why) {
-        diag.add(doc.file, line, "", why);
+    void fail(FilePos at, const std::string& why) {
+        diag.add(doc.file, at, "", why);
         ok = false;
     }
     void endBox() {
@@ -42,19 +39,23 @@ struct Reader {
         while (!text.empty() && text.back().empty()) text.pop_back();
         if (!text.empty()) {
             (*box)["lines"] = text;
-            noteLines((*box)["lines"], boxPath() + ".lines", textLine, doc);
+            const std::string lines = boxPath() + ".lines";
+            note(doc, lines, textLines.front(), 1);
+            for (std::size_t i = 0; i < text.size(); ++i) note(doc, lines + "[" + std::to_string(i) + "]", textLines[i], 1);
         }
         text.clear();
+        textLines.clear();
         box = nullptr;
     }
     void header(const std::string& line, int n) {
         endBox();
         boxes.push_back(Json::object());
         box = &boxes.back();
-        const std::string name = trimmed(line.substr(1, line.size() - 2));
+        const std::string inside = line.substr(1, line.size() - 2);
+        const std::string name = trimmed(inside);
         if (!name.empty()) (*box)["name"] = name;
-        doc.lines[boxPath()] = n;
-        doc.lines[boxPath() + ".name"] = n;
+        note(doc, boxPath(), n, 1);
+        note(doc, boxPath() + ".name", n, name.empty() ? 2 : static_cast<int>(inside.find(name)) + 2);
     }
     void field(const std::string& line, int n) {
         std::size_t k = 1;
@@ -62,28 +63,31 @@ struct Reader {
         const std::string key = line.substr(1, k - 1);
         const std::size_t eq = line.find_first_not_of(" \t", k);
         if (key.empty() || eq == std::string::npos || line[eq] != '=')
-            return fail(n, "a field is written \"@name = value\"");
+            return fail({n, 1}, "a field is written \"@name = value\"");
         if (key == "lines" || key == "name")
-            return fail(n, "@" + key + ": the box's " + (key == "name" ? "name is in its [brackets]" : "lines are its text"));
-        if (box->contains(key)) return fail(n, "@" + key + " is given twice in this box");
+            return fail({n, 1}, "@" + key + ": the box's " + (key == "name" ? "name is in its [brackets]" : "lines are its text"));
+        if (box->contains(key)) return fail({n, 1}, "@" + key + " is given twice in this box");
         Json value;
         std::string error;
-        if (!parseTomlValue(line.substr(eq + 1), value, error)) return fail(n, "@" + key + ": " + error);
+        FilePos errorAt;
+        const std::string path = boxPath() + "." + key;
+        if (!parseTomlValueAt(line.substr(eq + 1), {n, static_cast<int>(eq) + 2}, path, doc, value, error, errorAt))
+            return fail(errorAt, "@" + key + ": " + error);
         (*box)[key] = value;
-        noteLines(value, boxPath() + "." + key, n, doc);
+        note(doc, path, n, 1);  // the field itself is placed at its @name
     }
     void line(std::string s, int n) {
         while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
         if (!s.empty() && s[0] == '#') return;
         if (s.size() >= 2 && s.front() == '[' && s.back() == ']') return header(s, n);
         if (!box) {
-            if (!trimmed(s).empty()) fail(n, "text before the first box (a box starts with its [name])");
+            if (!trimmed(s).empty()) fail({n, static_cast<int>(s.find_first_not_of(" \t")) + 1}, "text before the first box (a box starts with its [name])");
             return;
         }
         if (!s.empty() && s[0] == '@') return field(s, n);
         if (!s.empty() && s[0] == '\\') s.erase(0, 1);
-        if (text.empty()) textLine = n;
         text.push_back(s);
+        textLines.push_back(n);
     }
 };
 

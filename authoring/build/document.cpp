@@ -24,17 +24,39 @@ std::string childPath(const std::string& parent, const std::string& key) {
     return parent.empty() ? key : parent + "." + key;
 }
 
-Json fromToml(const toml::node& node, const std::string& path, Document& doc) {
-    doc.lines[path] = static_cast<int>(node.source().begin.line);
+// Where a parsed TOML text stands in its file: line 1 of the text is line `line` of the file, and its
+// columns lie `shift` further right (a value read out of a longer line).
+struct TomlPlace {
+    int line = 1, shift = 0;
+    FilePos of(const toml::source_position& p) const {
+        if (p.line == 0) return {};
+        return {line + static_cast<int>(p.line) - 1, static_cast<int>(p.column) + (p.line == 1 ? shift : 0)};
+    }
+};
+
+void note(Document& doc, const std::string& path, FilePos at) {
+    doc.lines[path] = at.line;
+    doc.columns[path] = at.column;
+}
+
+// A member of a table is placed at its key, where an editor shows the field; anything else at its value.
+Json fromToml(const toml::node& node, const std::string& path, FilePos at, const TomlPlace& place, Document& doc) {
+    note(doc, path, at);
     if (const auto* t = node.as_table()) {
         Json out = Json::object();
-        for (auto&& [k, v] : *t) out[std::string(k.str())] = fromToml(v, childPath(path, std::string(k.str())), doc);
+        for (auto&& [k, v] : *t) {
+            FilePos keyAt = place.of(k.source().begin);
+            if (keyAt.line == 0) keyAt = place.of(v.source().begin);
+            out[std::string(k.str())] = fromToml(v, childPath(path, std::string(k.str())), keyAt, place, doc);
+        }
         return out;
     }
     if (const auto* a = node.as_array()) {
         Json out = Json::array();
-        for (std::size_t i = 0; i < a->size(); ++i)
-            out.push_back(fromToml(*a->get(i), path + "[" + std::to_string(i) + "]", doc));
+        for (std::size_t i = 0; i < a->size(); ++i) {
+            const toml::node& e = *a->get(i);
+            out.push_back(fromToml(e, path + "[" + std::to_string(i) + "]", place.of(e.source().begin), place, doc));
+        }
         return out;
     }
     if (const auto* i = node.as_integer()) return Json(i->get());
@@ -147,18 +169,29 @@ bool intIn(const Json& v, long long lo, long long hi) {
 }
 
 bool parseTomlValue(const std::string& text, Json& out, std::string& error) {
+    Document scratch;
+    FilePos errorAt;
+    return parseTomlValueAt(text, {1, 1}, "", scratch, out, error, errorAt);
+}
+
+bool parseTomlValueAt(const std::string& text, FilePos origin, const std::string& path, Document& doc, Json& out,
+                      std::string& error, FilePos& errorAt) {
+    // The text follows a key no value text can close or reopen, so the value stands alone on its line.
+    static const std::string kKey = "value = ";
+    const TomlPlace place{origin.line, origin.column - 1 - static_cast<int>(kKey.size())};
     try {
-        // A key no value text can close or reopen: the value stands alone on its line.
-        toml::table t = toml::parse("value = " + text + "\n");
+        toml::table t = toml::parse(kKey + text + "\n");
         if (t.size() != 1 || !t.contains("value")) {
             error = "expected one value";
+            errorAt = origin;
             return false;
         }
-        Document scratch;
-        out = fromToml(*t.get("value"), "", scratch);
+        out = fromToml(*t.get("value"), path, origin, place, doc);
         return true;
     } catch (const toml::parse_error& e) {
         error = std::string(e.description());
+        errorAt = place.of(e.source().begin);
+        if (errorAt.column < origin.column) errorAt = origin;
         return false;
     }
 }
@@ -182,9 +215,9 @@ bool loadDocument(const std::string& fullPath, const std::string& shownName, Doc
     if (toml) {
         try {
             toml::table t = toml::parse(text, fullPath);
-            doc.root = fromToml(t, "", doc);
+            doc.root = fromToml(t, "", {1, 1}, TomlPlace{}, doc);
         } catch (const toml::parse_error& e) {
-            diag.add(shownName, static_cast<int>(e.source().begin.line), "", std::string(e.description()));
+            diag.add(shownName, TomlPlace{}.of(e.source().begin), "", std::string(e.description()));
             return false;
         }
     } else {
@@ -229,9 +262,12 @@ const Json* FieldReader::get(const std::string& key) {
     return &table_.at(key);
 }
 
-void FieldReader::error(const std::string& key, const std::string& reason) {
+void FieldReader::error(const std::string& key, const std::string& reason) { errorAt(key, "", reason); }
+
+void FieldReader::errorAt(const std::string& key, const std::string& inside, const std::string& reason) {
     std::string p = key.empty() ? path_ : path(key);
-    FilePos pos = doc_.posOf(p);
+    FilePos pos = inside.empty() ? FilePos{} : doc_.posOf(path(inside));
+    if (pos.line == 0) pos = doc_.posOf(p);
     if (pos.line == 0) pos = doc_.posOf(path_);
     diag_.add(doc_.file, pos, p, reason);
 }

@@ -36,6 +36,10 @@ bool loadDocument(const std::string& fullPath, const std::string& shownName, Doc
 // Parses one value written as in a TOML manifest ("{ if = \"tag:5\", box = 3 }", "[1, 2]", "\"x\"");
 // false with the parser's message when the text is not exactly one value.
 bool parseTomlValue(const std::string& text, Json& out, std::string& error);
+// The same for a value that stands at `origin` of a file: the places of the value and of what it holds are
+// noted in doc under `path`, and a mistake's place is given in errorAt.
+bool parseTomlValueAt(const std::string& text, FilePos origin, const std::string& path, Document& doc, Json& out,
+                      std::string& error, FilePos& errorAt);
 
 // Reads the fields of one table of a document.
 class FieldReader {
@@ -56,6 +60,8 @@ public:
     std::optional<std::string> optText(const std::string& key);
 
     void error(const std::string& key, const std::string& reason);
+    // The same, placed at a value inside the field ("lines[3]"), where the mistake is.
+    void errorAt(const std::string& key, const std::string& inside, const std::string& reason);
     // Reports every key that no call above asked for.
     void finish();
 

@@ -20,6 +20,20 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// What libpng has to say goes here instead of to the terminal: the reason of an error, to be told with the
+// file's name on one line, and warnings (about chunks that do not matter to a picture), which are dropped.
+struct PngReport {
+    std::string error;
+};
+
+void pngError(png_structp png, png_const_charp message) {
+    if (auto* r = static_cast<PngReport*>(png_get_error_ptr(png)); r != nullptr && r->error.empty())
+        r->error = message != nullptr ? message : "";
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool readPng(const std::string& path, Image& img, std::string& error) {
@@ -41,7 +55,8 @@ bool readPng(const std::string& path, Image& img, std::string& error) {
         error = "not a PNG image: " + path;
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngReport report;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &report, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -51,7 +66,7 @@ bool readPng(const std::string& path, Image& img, std::string& error) {
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        error = "damaged PNG image: " + path;
+        error = "damaged PNG image: " + path + (report.error.empty() ? "" : ": " + report.error);
         return false;
     }
     png_init_io(png, f.get());
@@ -92,7 +107,8 @@ bool readPng(const std::string& path, Image& img, std::string& error) {
 bool writePng(const std::string& path, const Image& img) {
     std::unique_ptr<std::FILE, FileCloser> f(openFile(path, "wb"));
     if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    PngReport report;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &report, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);

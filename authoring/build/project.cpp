@@ -35,7 +35,7 @@ void checkLinks(BuildContext& c) {
             if (l.destinationDoor < 0 || l.destinationDoor >= static_cast<int>(doors.size()) ||
                 !doors[static_cast<std::size_t>(l.destinationDoor)].exists) {
                 std::string path = "maps[" + std::to_string(m) + "].links";
-                c.diag.add(c.manifest.file, c.manifest.lineOf(path), path,
+                c.diag.add(c.manifest.file, c.manifest.posOf(path), path,
                            "a link leads to door " + std::to_string(l.destinationDoor) + " of map " +
                                std::to_string(l.destinationMap) + ", which that map does not have");
             }
@@ -52,8 +52,12 @@ void readDialogueFiles(BuildContext& c, FieldReader& top) {
         for (const Json& e : *v) files.push_back(e.get<std::string>());
     else top.error("dialogue", "a dialogue file, or a list of them, not " + kindName(*v));
     for (const std::string& f : files) {
+        // A box with a mistake is still a box: the others may name it without a further message. Only a file
+        // that cannot be read leaves the text boxes unknown, and so references to them unchecked.
         Document d;
-        if (loadDialogueFile(c.fullPath(f), f, d, c.diag)) c.dialogues.push_back(std::move(d));
+        loadDialogueFile(c.fullPath(f), f, d, c.diag);
+        if (d.root.is_object()) c.dialogues.push_back(std::move(d));
+        else c.unknownNames.insert(RefKind::textBox);
     }
 }
 

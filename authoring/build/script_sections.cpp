@@ -1,5 +1,6 @@
 // [scripts]: the project's script sources, compiled together into the script lump.
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "build/sections.h"
@@ -64,6 +65,7 @@ void readScripts(BuildContext& c, FieldReader& top) {
         return;
     }
     std::vector<authoring::ScriptSource> sources;
+    bool unreadable = false;
     if (const Json* files = c.list(r, "files", 1000)) {
         for (std::size_t k = 0; k < files->size(); ++k) {
             const Json& f = (*files)[k];
@@ -75,6 +77,7 @@ void readScripts(BuildContext& c, FieldReader& top) {
             std::string text, why;
             if (!authoring::readRegularFile(c.fullPath(relative), authoring::kMaxTextFileBytes, text, why)) {
                 r.error("files", c.projectNames("cannot read " + relative + ": " + why, relative));
+                unreadable = true;
                 continue;
             }
             sources.push_back({relative, std::move(text)});
@@ -82,7 +85,12 @@ void readScripts(BuildContext& c, FieldReader& top) {
     }
     r.finish();
     std::vector<std::string> errors;
-    authoring::compileScripts(sources, manifestNames(c), c.game.scripts, errors, &c.scriptNames);
+    // A source that could not be read leaves its scripts unknown: the manifest's references to scripts are not
+    // checked then; text boxes of a dialogue file that could not be read, the same in the scripts.
+    if (unreadable) c.unknownScripts = true;
+    std::set<std::string> unchecked;
+    if (c.unknownNames.count(RefKind::textBox)) unchecked.insert("box.");
+    authoring::compileScripts(sources, manifestNames(c), c.game.scripts, errors, &c.scriptNames, unchecked);
     for (const std::string& e : errors) c.diag.messages.push_back(e);
 }
 

@@ -196,7 +196,12 @@ void readSongs(BuildContext& c, FieldReader& top) {
                   : midi   ? importMidi(std::vector<std::uint8_t>(data.begin(), data.end()), *file, bytes, errors, &warnings)
                        : compileSongText(data, *file, bytes, errors);
         if (!ok) {
-            for (const auto& e : errors) r.error("file", e);
+            // The notation's messages name the song file and the place in it, as an editor wants them first on
+            // the line; a MIDI file's have no place, and are told against the manifest's field.
+            for (const auto& e : errors) {
+                if (midi) r.error("file", e);
+                else c.diag.messages.push_back(e);
+            }
             if (errors.empty()) r.error("file", *file + ": the song does not compile");
             return;
         }

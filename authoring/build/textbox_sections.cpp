@@ -60,12 +60,13 @@ void readTextBoxes(BuildContext& c, FieldReader& top) {
         if (const Json* lines = c.list(r, "lines", 8))
             for (std::size_t i = 0; i < lines->size(); ++i) {
                 const Json& l = (*lines)[i];
+                const std::string at = "lines[" + std::to_string(i) + "]";
                 if (!l.is_string()) {
-                    r.error("lines", "line " + std::to_string(i) + " must be a text");
+                    r.errorAt("lines", at, "line " + std::to_string(i) + " must be a text");
                     continue;
                 }
                 std::string s = l.get<std::string>();
-                if (s.size() > 38) r.error("lines", "line " + std::to_string(i) + " is longer than 38 characters: \"" + s + "\"");
+                if (s.size() > 38) r.errorAt("lines", at, "line " + std::to_string(i) + " is longer than 38 characters: \"" + s + "\"");
                 t.lines[i] = s.substr(0, 38);
             }
         if (const Json* choices = r.get("choices")) {

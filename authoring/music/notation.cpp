@@ -28,14 +28,23 @@ struct TimedNote {
 
 struct ChannelLine {
     int line;
+    int column;  // of the text's first character
     std::string text;
 };
 
-std::vector<std::string> splitWords(const std::string& s) {
-    std::istringstream in(s);
-    std::vector<std::string> words;
-    std::string w;
-    while (in >> w) words.push_back(w);
+// The words of a text with the column each starts at, the text's first character being at `column`.
+std::vector<std::pair<std::string, int>> wordsAt(const std::string& s, int column) {
+    std::vector<std::pair<std::string, int>> words;
+    for (std::size_t i = 0; i < s.size();) {
+        if (std::isspace(static_cast<unsigned char>(s[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+        words.emplace_back(s.substr(i, j - i), column + static_cast<int>(i));
+        i = j;
+    }
     return words;
 }
 
@@ -98,7 +107,7 @@ public:
         }
         flushBlock();
         if (writer_.bytes.size() > kMaxSongBytes)
-            fail(lineNo, "the song is " + std::to_string(writer_.bytes.size()) + " bytes; at most " +
+            fail(lineNo, 0, "the song is " + std::to_string(writer_.bytes.size()) + " bytes; at most " +
                              std::to_string(kMaxSongBytes) + " are played");
         if (errors_.size() != errorsBefore) return false;
         out = writer_.bytes;
@@ -106,14 +115,24 @@ public:
     }
 
 private:
-    // A mistake repeated on one line (every note of a channel without a voice) is told once.
-    void fail(int line, const std::string& msg) {
-        std::string text = name_ + ":" + std::to_string(line) + ": " + msg;
-        if (errors_.empty() || errors_.back() != text) errors_.push_back(std::move(text));
+    // "file:line:column: msg" (column 0 leaves it out). A mistake repeated on one line (every note of
+    // a channel without a voice) is told once, at its first place.
+    void fail(int line, int column, const std::string& msg) {
+        if (line == lastFailLine_ && msg == lastFail_) return;
+        lastFailLine_ = line;
+        lastFail_ = msg;
+        errors_.push_back(name_ + ":" + std::to_string(line) + (column > 0 ? ":" + std::to_string(column) : "") + ": " + msg);
     }
+    // The column of word k of the statement being read (the last word's when there are fewer).
+    int at(std::size_t k) const { return columns_.empty() ? 0 : columns_[std::min(k, columns_.size() - 1)]; }
 
     void statement(int lineNo, const std::string& line) {
-        std::vector<std::string> w = splitWords(line);
+        std::vector<std::string> w;
+        columns_.clear();
+        for (auto& [word, column] : wordsAt(line, 1)) {
+            w.push_back(word);
+            columns_.push_back(column);
+        }
         if (w.empty()) {
             flushBlock();
             return;
@@ -125,10 +144,10 @@ private:
             std::string num = line.substr(first, colon - first);
             while (!num.empty() && std::isspace(static_cast<unsigned char>(num.back()))) num.pop_back();
             if (!parseInt(num, c) || c < 0 || c >= kChannels) {
-                fail(lineNo, "channel '" + num + "' is not 0 to 8");
+                fail(lineNo, at(0), "channel '" + num + "' is not 0 to 8");
                 return;
             }
-            block_[static_cast<std::size_t>(c)].push_back({lineNo, line.substr(colon + 1)});
+            block_[static_cast<std::size_t>(c)].push_back({lineNo, static_cast<int>(colon) + 2, line.substr(colon + 1)});
             return;
         }
         flushBlock();
@@ -136,7 +155,7 @@ private:
         if (key == "tempo") {
             double bpm = 0;
             if (w.size() != 2 || !parseNumber(w[1], bpm) || bpm < 10 || bpm > 1000)
-                fail(lineNo, "tempo wants one number of beats per minute, 10 to 1000");
+                fail(lineNo, at(1), "tempo wants one number of beats per minute, 10 to 1000");
             else
                 tempo_ = bpm;
         } else if (key == "instrument") {
@@ -145,8 +164,8 @@ private:
             voice(lineNo, w);
         } else if (key == "label") {
             int k = 0;
-            if (w.size() != 2 || !labelNumber(lineNo, w[1], k)) {
-                if (w.size() != 2) fail(lineNo, "label wants one name");
+            if (w.size() != 2 || !labelNumber(lineNo, at(1), w[1], k)) {
+                if (w.size() != 2) fail(lineNo, at(0), "label wants one name");
                 return;
             }
             writer_.label(k);
@@ -156,19 +175,19 @@ private:
         } else if (key == "jump" || key == "repeat" || key == "call") {
             jump(lineNo, key, w);
         } else if (key == "return") {
-            if (w.size() != 1) fail(lineNo, "return takes nothing");
+            if (w.size() != 1) fail(lineNo, at(1), "return takes nothing");
             writer_.giveBack();
         } else {
-            fail(lineNo, "unknown statement '" + w[0] + "'");
+            fail(lineNo, at(0), "unknown statement '" + w[0] + "'");
         }
     }
 
     // Label names: 0..15 as numbers, "start" for label 0, other words numbered from 1 as they appear.
-    bool labelNumber(int lineNo, const std::string& word, int& k) {
+    bool labelNumber(int lineNo, int column, const std::string& word, int& k) {
         long n = 0;
         if (parseInt(word, n)) {
             if (n < 0 || n > 15) {
-                fail(lineNo, "label number " + word + " is not 0 to 15");
+                fail(lineNo, column, "label number " + word + " is not 0 to 15");
                 return false;
             }
             k = static_cast<int>(n);
@@ -181,7 +200,7 @@ private:
         }
         while (nextLabel_ <= 15 && usedNumber(nextLabel_)) ++nextLabel_;
         if (nextLabel_ > 15) {
-            fail(lineNo, "too many labels (16 at most, with 'start')");
+            fail(lineNo, column, "too many labels (16 at most, with 'start')");
             return false;
         }
         k = nextLabel_++;
@@ -197,14 +216,14 @@ private:
 
     void defineInstrument(int lineNo, const std::vector<std::string>& w) {
         if (w.size() != 13) {
-            fail(lineNo, "instrument wants a name and 11 register bytes");
+            fail(lineNo, at(0), "instrument wants a name and 11 register bytes");
             return;
         }
         Instrument in{};
         for (std::size_t i = 0; i < 11; ++i) {
             long v = 0;
             if (!parseInt(w[i + 2], v) || v < 0 || v > 255) {
-                fail(lineNo, "register byte '" + w[i + 2] + "' is not 0 to 255");
+                fail(lineNo, at(i + 2), "register byte '" + w[i + 2] + "' is not 0 to 255");
                 return;
             }
             in[i] = static_cast<std::uint8_t>(v);
@@ -215,7 +234,7 @@ private:
     void voice(int lineNo, const std::vector<std::string>& w) {
         long c = -1;
         if ((w.size() != 3 && w.size() != 5) || !parseInt(w[1], c) || c < 0 || c >= kChannels) {
-            fail(lineNo, "voice wants a channel 0 to 8 and an instrument (and 'level' and a number of dB)");
+            fail(lineNo, at(0), "voice wants a channel 0 to 8 and an instrument (and 'level' and a number of dB)");
             return;
         }
         Instrument in{};
@@ -225,13 +244,13 @@ private:
         } else if (const Instrument* preset = findPatch(lower(w[2]))) {
             in = *preset;
         } else {
-            fail(lineNo, "unknown instrument '" + w[2] + "'");
+            fail(lineNo, at(2), "unknown instrument '" + w[2] + "'");
             return;
         }
         if (w.size() == 5) {
             double db = 0;
             if (lower(w[3]) != "level" || !parseNumber(w[4], db) || db > 0 || db < -48) {
-                fail(lineNo, "the level of a voice is 0 or fewer dB (down to -48)");
+                fail(lineNo, at(3), "the level of a voice is 0 or fewer dB (down to -48)");
                 return;
             }
             in = attenuated(in, db);
@@ -244,14 +263,14 @@ private:
     void jump(int lineNo, const std::string& key, const std::vector<std::string>& w) {
         std::size_t want = key == "repeat" ? 3 : 2;
         if (w.size() != want) {
-            fail(lineNo, key == "repeat" ? "repeat wants a label and a number of further times"
+            fail(lineNo, at(0), key == "repeat" ? "repeat wants a label and a number of further times"
                                          : key + " wants one label");
             return;
         }
         int k = 0;
-        if (!labelNumber(lineNo, w[1], k)) return;
+        if (!labelNumber(lineNo, at(1), w[1], k)) return;
         if (!labelSeen_[static_cast<std::size_t>(k)]) {
-            fail(lineNo, "label '" + w[1] + "' is not set before this " + key);
+            fail(lineNo, at(1), "label '" + w[1] + "' is not set before this " + key);
             return;
         }
         int count = 0xFE;
@@ -260,13 +279,13 @@ private:
         } else if (key == "repeat") {
             long n = 0;
             if (!parseInt(w[2], n) || n < 1 || n > 253) {
-                fail(lineNo, "repeat count '" + w[2] + "' is not 1 to 253");
+                fail(lineNo, at(2), "repeat count '" + w[2] + "' is not 1 to 253");
                 return;
             }
             count = static_cast<int>(n);
         }
         if (key != "call" && labelTick_[static_cast<std::size_t>(k)] == writer_.now) {
-            fail(lineNo, "no time passes between label '" + w[1] + "' and this " + key);
+            fail(lineNo, at(0), "no time passes between label '" + w[1] + "' and this " + key);
             return;
         }
         // What follows the label was written for the voices of that moment: a jump puts changed
@@ -277,7 +296,7 @@ private:
             const auto& now = voices_[static_cast<std::size_t>(c)];
             if (!was || was == now) continue;
             if (count != 0xFE && count != 0xFF) {
-                fail(lineNo, "channel " + std::to_string(c) + " changes its voice between label '" + w[1] +
+                fail(lineNo, at(0), "channel " + std::to_string(c) + " changes its voice between label '" + w[1] +
                                  "' and this repeat; give it its voice again after the label");
                 return;
             }
@@ -296,7 +315,7 @@ private:
         std::size_t lastOff = 0;
         auto tickAt = [&](double p) { return std::lround(start + p * ticksPerWhole); };
         for (const ChannelLine& cl : lines) {
-            for (const std::string& tok : splitWords(cl.text)) {
+            for (const auto& [tok, column] : wordsAt(cl.text, cl.column)) {
                 if (tok == "|") continue;
                 std::size_t i = 0;
                 char head = static_cast<char>(std::tolower(static_cast<unsigned char>(tok[0])));
@@ -313,21 +332,21 @@ private:
                 } else if (hold || rest) {
                     i = 1;
                 } else {
-                    fail(cl.line, "unknown note '" + tok + "'");
+                    fail(cl.line, column, "unknown note '" + tok + "'");
                     continue;
                 }
                 if (!parseLength(tok, i, length)) {
-                    fail(cl.line, "bad length in '" + tok + "'");
+                    fail(cl.line, column, "bad length in '" + tok + "'");
                     continue;
                 }
                 double end = pos + length;
                 if (isNote) {
                     if (note < 0 || note > 127) {
-                        fail(cl.line, "note '" + tok + "' is outside the 128 notes");
+                        fail(cl.line, column, "note '" + tok + "' is outside the 128 notes");
                     } else if (!voiced_[static_cast<std::size_t>(channel)]) {
-                        fail(cl.line, "channel " + std::to_string(channel) + " has no voice yet");
+                        fail(cl.line, column, "channel " + std::to_string(channel) + " has no voice yet");
                     } else if (tickAt(end) <= tickAt(pos)) {
-                        fail(cl.line, "note '" + tok + "' is shorter than one tick at this tempo");
+                        fail(cl.line, column, "note '" + tok + "' is shorter than one tick at this tempo");
                     } else {
                         notes.push_back({tickAt(pos), 1, seq_++, channel, note});
                         notes.push_back({tickAt(end), 0, seq_++, channel, 0});
@@ -335,7 +354,7 @@ private:
                     }
                     lastWasNote = true;
                 } else if (hold) {
-                    if (!lastWasNote || lastOff == 0) fail(cl.line, "'~' holds nothing");
+                    if (!lastWasNote || lastOff == 0) fail(cl.line, column, "'~' holds nothing");
                     else notes[lastOff - 1].tick = tickAt(end);
                 } else {
                     lastWasNote = false;
@@ -385,11 +404,11 @@ private:
         const double ticksPerWhole = 4.0 * kTicksPerSecond * 60.0 / tempo_;
         std::vector<TimedNote> notes;
         double longest = 0;
-        int firstLine = 0;
+        int firstLine = 0, firstColumn = 0;
         for (int c = 0; c < kChannels; ++c) {
             auto& lines = block_[static_cast<std::size_t>(c)];
             if (lines.empty()) continue;
-            if (firstLine == 0 || lines.front().line < firstLine) firstLine = lines.front().line;
+            if (firstLine == 0 || lines.front().line < firstLine) firstLine = lines.front().line, firstColumn = 1;
             longest = std::max(longest, layOut(c, lines, ticksPerWhole, clock_, notes));
             lines.clear();
         }
@@ -397,7 +416,7 @@ private:
         // and is not written out at all.
         if (tooLong_) return;
         if (clock_ + longest * ticksPerWhole > 128.0 * static_cast<double>(kMaxSongBytes)) {
-            fail(firstLine, "the music lasts too long for a song file");
+            fail(firstLine, firstColumn, "the music lasts too long for a song file");
             tooLong_ = true;
             return;
         }
@@ -417,6 +436,9 @@ private:
 
     std::string name_;
     std::vector<std::string>& errors_;
+    std::vector<int> columns_;  // of the words of the statement being read
+    int lastFailLine_ = 0;
+    std::string lastFail_;
     SongWriter writer_;
     double tempo_ = 120;
     double clock_ = 0;  // ticks from the start, unrounded

@@ -59,25 +59,37 @@ TEST_F(BuildDialogue, MistakesNameTheFileAndLine) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"Hello\n[a]\n", "talk.txt:1: text before the first box"},
-        {"[a]\n@music\n", "talk.txt:2: a field is written \"@name = value\""},
-        {"[a]\n@lines = [\"x\"]\n", "talk.txt:2: @lines: the box's lines are its text"},
-        {"[a]\n@solid = true\n@solid = false\n", "talk.txt:3: @solid is given twice in this box"},
-        {"[a]\n@solid = yes please\n", "talk.txt:2: @solid: "},
-        {"[a]\n\n0123456789012345678901234567890123456789\n", "talk.txt:2: textBoxes[0].lines: line 1 is longer than 38"},
-        {"[a]\n1\n2\n3\n4\n5\n6\n7\n8\n9\n", "talk.txt:2: textBoxes[0].lines:"},
-        {"[a]\n@colour = 3\n", "talk.txt:2: textBoxes[0].colour: unknown field"},
-        {"[hello]\n", "talk.txt:1: textBoxes[0].name: the name \"hello\" is already used by text box 1"},
-        {"[a]\n@next = { box = \"nowhere\" }\n", "talk.txt:2: textBoxes[0].next.box:"},
+        {"Hello\n[a]\n", "talk.txt:1:1: text before the first box"},
+        {"[a]\n@music\n", "talk.txt:2:1: a field is written \"@name = value\""},
+        {"[a]\n@lines = [\"x\"]\n", "talk.txt:2:1: @lines: the box's lines are its text"},
+        {"[a]\n@solid = true\n@solid = false\n", "talk.txt:3:1: @solid is given twice in this box"},
+        {"[a]\n@solid = yes please\n", "talk.txt:2:10: @solid: "},
+        {"[a]\n\n0123456789012345678901234567890123456789\n", "talk.txt:3:1: textBoxes[0].lines: line 1 is longer than 38"},
+        {"[a]\n1\n2\n3\n4\n5\n6\n7\n8\n9\n", "talk.txt:2:1: textBoxes[0].lines: has 9 entries"},
+        {"[a]\n@colour = 3\n", "talk.txt:2:1: textBoxes[0].colour: unknown field"},
+        {"[hello]\n", "talk.txt:1:2: textBoxes[0].name: the name \"hello\" is already used by text box 1"},
+        {"[a]\n@next = { box = \"nowhere\" }\n", "talk.txt:2:11: textBoxes[0].next.box:"},
     };
     for (const Case& c : cases) {
         write("talk.txt", c.text);
         EXPECT_FALSE(build()) << c.text;
         EXPECT_NE(allMessages().find(c.message), std::string::npos) << c.text << "\n" << allMessages();
     }
+}
+
+// What the manifest and the scripts name in a dialogue file is not reported again when the file has a
+// mistake or cannot be read: the one message is the file's own.
+TEST_F(BuildDialogue, AFileWithAMistakeBringsNoFollowOnMistakes) {
+    manifest.replace(manifest.find("textBox = \"hello\""), 17, "textBox = \"greeter\"");
+    manifest += "\n[scripts]\nfiles = [\"scenes.qs\"]\n";
+    write("scenes.qs", "script 1 greet() { queueTextBox(box.greeter) }\n");
+    write("talk.txt", "[greeter]\nWelcome!\n@solid = maybe\n");
+    EXPECT_FALSE(build());
+    ASSERT_EQ(messages.size(), 1u) << allMessages();
+    EXPECT_EQ(messages[0].rfind("talk.txt:3:10: @solid: ", 0), 0u) << messages[0];
     std::filesystem::remove(dir / "talk.txt");
     EXPECT_FALSE(build());
-    EXPECT_NE(allMessages().find("talk.txt: cannot be opened"), std::string::npos) << allMessages();
+    EXPECT_EQ(allMessages(), "talk.txt: cannot be opened\n");
 }
 
 }  // namespace

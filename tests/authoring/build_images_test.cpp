@@ -1,6 +1,8 @@
 // Pictures from PNG files: the master palette, colour mapping, and the sprites' 15-colour limit.
 #include "build_fixture.h"
 
+#include "support/scenario.h"
+
 namespace qx::build::test {
 namespace {
 
@@ -25,6 +27,37 @@ TEST(BuildImages, PaletteSwatchOfAnyCellSize) {
     std::string err;
     EXPECT_FALSE(paletteFromImage(solidImage(20, 16, {0, 0, 0, 255}), pal, err));
     EXPECT_NE(err.find("16 x 16 equal cells"), std::string::npos) << err;
+}
+
+// A damaged picture is one line from the builder: the field, the file and the decoder's reason; the decoder
+// itself says nothing on the terminal.
+TEST_F(BuildProject, ADamagedPictureIsOneLineWithItsReason) {
+    std::ifstream in(dir / "pictures/tiles.png", std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    struct Case {
+        const char* what;
+        std::string bytes, reason;
+    };
+    // The chunk's length stands before its name, its check sum after its data.
+    const std::size_t idat = png.find("IDAT");
+    std::size_t length = 0;
+    for (std::size_t k = idat - 4; k < idat; ++k) length = length << 8 | static_cast<unsigned char>(png[k]);
+    std::string badCrc = png;
+    badCrc[idat + 4 + length] ^= 0x55;
+    const Case cases[] = {
+        {"a chunk whose check sum is wrong", badCrc, "IDAT: CRC error"},
+        {"cut short", png.substr(0, png.find("IDAT") + 20), "Read Error"},
+    };
+    for (const Case& c : cases) {
+        write("pictures/tiles.png", c.bytes);
+        write("game.toml", manifest);
+        const qx::test::CommandResult r = qx::test::runCommand(std::string(QX_BUILD_TOOL) + " " + dir.string() + " -o " + out.string());
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.out, "game.toml:9:1: tilesets[0].file: damaged PNG image: pictures/tiles.png: " + c.reason +
+                             "\nquendrix-build: 1 mistake, no game file written\n")
+            << c.what;
+    }
 }
 
 TEST(BuildImages, PaletteFiles) {

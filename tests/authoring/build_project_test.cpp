@@ -83,6 +83,22 @@ TEST_F(BuildProject, JsonMistakesNameTheirLine) {
     EXPECT_NE(allMessages().find("game.json:7:14: maps[0].edgeMode: unknown value \"fold\""), std::string::npos) << allMessages();
 }
 
+// A field of a table is placed at its key, an entry of a list at its value; a syntax error where the parser stopped.
+TEST_F(BuildProject, TomlMistakesNameTheirLineAndColumn) {
+    write("game.toml", "[general]\n  startMapp = 0\n\n[[maps]]\nfile = \"maps/town.toml\"\nnpcs = [{ name = \"man\", "
+                       "textBox = \"goodbye\" }]\nedgeMode = \"fold\"\nplacements = [{ npc = \"man\", x = 0, y = 0 }, 7]\n");
+    messages.clear();
+    EXPECT_FALSE(buildProject(dir.string(), out.string(), messages));
+    for (const char* m : {"game.toml:2:3: general.startMapp: unknown field\n", "game.toml:6:25: maps[0].npcs[0].textBox: no text box named \"goodbye\"\n",
+                          "game.toml:7:1: maps[0].edgeMode: unknown value \"fold\" (crop, wrap, tile)\n", "game.toml:8:46: maps[0].placements[1]: "})
+        EXPECT_NE(allMessages().find(m), std::string::npos) << m << " in\n" << allMessages();
+    write("game.toml", "[general]\nstartX = 1\nstartY = [1,\n");
+    messages.clear();
+    EXPECT_FALSE(buildProject(dir.string(), out.string(), messages));
+    ASSERT_EQ(messages.size(), 1u) << allMessages();
+    EXPECT_EQ(messages[0].rfind("game.toml:3:", 0), 0u) << messages[0];
+}
+
 TEST_F(BuildProject, JsonNumberBeyondAnyRangeIsAMistake) {
     write("game.json", "{\"general\": {\"startX\": 7" + std::string(400, '7') + "E99999}}");
     messages.clear();
@@ -149,7 +165,7 @@ TEST_P(BuildMistake, IsReportedAndNothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BuildMistake,
     ::testing::Values(
-        Mistake{"unknown field", "startX = 1", "startX = 1\nstartMapp = 2", "game.toml:5: general.startMapp: unknown field"},
+        Mistake{"unknown field", "startX = 1", "startX = 1\nstartMapp = 2", "game.toml:5:1: general.startMapp: unknown field"},
         Mistake{"out of range", "startY = 1", "startY = 40000", "general.startY: value 40000 out of range 0..32767"},
         Mistake{"wrong kind", "startY = 1", "startY = \"top\"", "general.startY: must be an integer, not a text"},
         Mistake{"text too long", "name = \"Ayla\"", "name = \"Aylathemightywarrior\"", "heroes[0].name: text \"Aylathemightywarrior\" is longer than 16"},
@@ -170,9 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"missing map file", "maps/town.toml", "maps/gone.toml", "maps/gone.toml: cannot be opened"},
         Mistake{"link to a missing door", "placements", "links = [{ door = 0, toMap = \"Town\", toDoor = 0 }]\nplacements",
                 "a link leaves from door 0, which this map does not have"},
-        Mistake{"song that does not compile", "", "\n[[songs]]\nfile = \"music/bad.song\"\n", "songs[0].file: music/bad.song:3:"},
+        Mistake{"song that does not compile", "", "\n[[songs]]\nfile = \"music/bad.song\"\n", "music/bad.song:3:9: unknown note 'h4'"},
         Mistake{"missing song file", "", "\n[[songs]]\nfile = \"music/none.song\"\n", "songs[0].file: missing song file music/none.song"},
-        Mistake{"syntax error", "[[heroes]]", "[[heroes]", "game.toml:11: "}),
+        Mistake{"syntax error", "[[heroes]]", "[[heroes]", "game.toml:11:10: "}),
     qx::test::NameFromWhat());
 
 TEST_F(BuildProject, TooManyMapsForALongArchinymAreNamed) {
@@ -214,7 +230,7 @@ TEST_F(BuildProject, DashOutputWritesTheGameToStandardOutput) {
     std::ifstream err(dir / "err");
     std::string first;
     std::getline(err, first);
-    EXPECT_EQ(first, "game.toml:28: maps[0].surprise: unknown field");
+    EXPECT_EQ(first, "game.toml:28:1: maps[0].surprise: unknown field");
 }
 
 TEST_F(BuildProject, ABuildKilledInTheMiddleLeavesNothingOnceTheNextOneEnds) {

@@ -47,11 +47,25 @@ TEST_F(BuildProject, AScriptNamedInTheManifestMustExist) {
         << allMessages();
 }
 
+// A script the manifest names is not reported missing when its source cannot be read or its header has a
+// mistake: the source's own message is the only one.
+TEST_F(BuildProject, AScriptThatCannotBeReadBringsNoFollowOnMistakes) {
+    manifest += "\n[scripts]\nfiles = [\"scripts/a.qs\"]\n";
+    manifest.replace(manifest.find("startY = 1"), 10, "startY = 1\nnewGameScript = \"opening\"");
+    write("scripts/a.qs", "script 3 opening(x, x) {}\n");
+    EXPECT_FALSE(build());
+    EXPECT_EQ(allMessages(), "scripts/a.qs:1:21: argument 'x' is named twice\n");
+    std::filesystem::remove(dir / "scripts/a.qs");
+    EXPECT_FALSE(build());
+    ASSERT_EQ(messages.size(), 1u) << allMessages();
+    EXPECT_NE(messages[0].find("scripts.files: cannot read scripts/a.qs"), std::string::npos) << messages[0];
+}
+
 TEST_F(BuildProject, ScriptMistakesNameTheSourceLine) {
     manifest += "\n[scripts]\nfiles = [\"scripts/bad.qs\", \"scripts/missing.qs\"]\n";
     write("scripts/bad.qs", "script 3 a() {\n\n  queueTextBox(box.nobody)\n}\n");
     EXPECT_FALSE(build());
-    EXPECT_NE(allMessages().find("scripts/bad.qs:3: 'box.nobody' is not defined"), std::string::npos) << allMessages();
+    EXPECT_NE(allMessages().find("scripts/bad.qs:3:16: 'box.nobody' is not defined"), std::string::npos) << allMessages();
     EXPECT_NE(allMessages().find("cannot read scripts/missing.qs"), std::string::npos) << allMessages();
 }
 

@@ -85,20 +85,20 @@ TEST(ScriptCompiler, MistakesNameFileLineAndReason) {
         const char* source;
         const char* error;
     } cases[] = {
-        {"script 1 a() {\n  x = 1\n}", "town.qs:2: 'x' is not declared (local x declares it)"},
-        {"script 1 a() {\n  stepHero(0, 1)\n}", "town.qs:2: stepHero takes 3 arguments, not 2"},
-        {"script 1 a() {\n  fly(0)\n}", "town.qs:2: 'fly' is neither a command nor a script"},
-        {"script 1 a() {}\nscript 1 b() {}", "town.qs:2: script 1 is already defined at town.qs:1"},
-        {"script 1 a() {\n  return 40000\n}", "town.qs:2: the number 40000 is outside -32768..32767"},
-        {"global g = 1025", "town.qs:1: a global number 1025 is outside 0..1024"},
-        {"const K = 3\nscript 1 a() {\n  K = 4\n}", "town.qs:3: 'K' is a constant and cannot change"},
-        {"script 1 a(b) {}\nscript 2 c() {\n  a(1, 2)\n}", "town.qs:3: a takes 1 argument, not 2"},
-        {"script 1 a() {\n  if 1 { }\n  else { }\n  2 3\n}", "town.qs:4: expected the end of the statement, found '3'"},
-        {"script 1 a() {\n  local if\n}", "town.qs:2: 'if' cannot be a local's name"},
-        {"script 1 while() {}", "town.qs:1: 'while' is a word of the language or a command and cannot be a name"},
-        {"script 1 a() {\n  b = 1 $ 2\n}", "town.qs:2: unexpected character '$'"},
-        {"script 1 a() {\n", "town.qs:1: this block has no closing '}'"},
-        {"script 1 a() {\n  x = tag.missing\n}", "town.qs:2: 'x' is not declared (local x declares it)"},
+        {"script 1 a() {\n  x = 1\n}", "town.qs:2:3: 'x' is not declared (local x declares it)"},
+        {"script 1 a() {\n  stepHero(0, 1)\n}", "town.qs:2:3: stepHero takes 3 arguments, not 2"},
+        {"script 1 a() {\n  fly(0)\n}", "town.qs:2:3: 'fly' is neither a command nor a script"},
+        {"script 1 a() {}\nscript 1 b() {}", "town.qs:2:1: script 1 is already defined at town.qs:1:1"},
+        {"script 1 a() {\n  return 40000\n}", "town.qs:2:10: the number 40000 is outside -32768..32767"},
+        {"global g = 1025", "town.qs:1:12: a global number 1025 is outside 0..1024"},
+        {"const K = 3\nscript 1 a() {\n  K = 4\n}", "town.qs:3:3: 'K' is a constant and cannot change"},
+        {"script 1 a(b) {}\nscript 2 c() {\n  a(1, 2)\n}", "town.qs:3:3: a takes 1 argument, not 2"},
+        {"script 1 a() {\n  if 1 { }\n  else { }\n  2 3\n}", "town.qs:4:5: expected the end of the statement, found '3'"},
+        {"script 1 a() {\n  local if\n}", "town.qs:2:9: 'if' cannot be a local's name"},
+        {"script 1 while() {}", "town.qs:1:10: 'while' is a word of the language or a command and cannot be a name"},
+        {"script 1 a() {\n  b = 1 $ 2\n}", "town.qs:2:9: unexpected character '$'"},
+        {"script 1 a() {\n", "town.qs:1:14: this block has no closing '}'"},
+        {"script 1 a() {\n  x = tag.missing\n}", "town.qs:2:3: 'x' is not declared (local x declares it)"},
     };
     for (const Case& k : cases) {
         const Compiled c = compile(k.source);
@@ -106,6 +106,58 @@ TEST(ScriptCompiler, MistakesNameFileLineAndReason) {
         ASSERT_FALSE(c.errors.empty()) << k.source;
         EXPECT_EQ(c.errors.front(), k.error) << k.source;
     }
+}
+
+// One mistake is told once: what depends on the broken declaration is neither compiled nor reported,
+// and the scripts after it still compile.
+TEST(ScriptCompiler, AMistakeBringsNoFollowOnMistakes) {
+    struct Case {
+        const char* what;
+        std::string source;
+        std::vector<std::string> errors;  // all of them
+        std::vector<int> compiled;        // the scripts that still compile
+    };
+    const Case cases[] = {
+        {"a missing }",
+         "script 1 a() {\n  if 1 {\n    pauseFrames(1)\n}\nscript 2 b() {\n  pauseFrames(2)\n}\nscript 3 c() { b() }\n",
+         {"town.qs:1:14: this block has no closing '}' before the next declaration (line 5)"},
+         {2, 3}},
+        {"a } too many",
+         "script 1 a() {\n  pauseFrames(1)\n  }\n  pauseFrames(2)\n  pauseFrames(3)\n}\nscript 2 b() { a() }\n",
+         {"town.qs:4:3: expected script, global or const, found 'pauseFrames'"},
+         {1, 2}},
+        {"a broken header",
+         "script 1 a(x, x) {}\nscript 2 b() { a(1) }\nscript 3 c() { pauseFrames(1) }\n",
+         {"town.qs:1:15: argument 'x' is named twice"},
+         {3}},
+        {"a broken constant",
+         "const A = 40000\nconst B = A\nscript 1 a() { pauseFrames(B) }\nscript 2 b() { return A }\n",
+         {"town.qs:1:11: a constant 40000 is outside -32768..32767"},
+         {}},
+        {"a broken global",
+         "global g = 5000\nscript 1 a() { g = 1 }\nscript 2 b() = g\n",
+         {"town.qs:1:12: a global number 5000 is outside 0..1024"},
+         {}},
+    };
+    for (const Case& k : cases) {
+        const Compiled c = compile(k.source);
+        EXPECT_FALSE(c.ok) << k.what;
+        EXPECT_EQ(c.errors, k.errors) << k.what;
+        std::vector<int> compiled;
+        for (const auto& [n, bytes] : c.scripts) compiled.push_back(n);
+        EXPECT_EQ(compiled, k.compiled) << k.what;
+    }
+    // A script whose header is broken is still known by its name.
+    std::map<int, Bytes> out;
+    std::vector<std::string> errors;
+    std::map<std::string, int> names;
+    EXPECT_FALSE(compileScripts({{"town.qs", "script 7 opening(x, x) {}\n"}}, {}, out, errors, &names));
+    EXPECT_EQ(names, (std::map<std::string, int>{{"opening", 7}}));
+    // The builder's names it could not all read: one it lacks is not the script's mistake.
+    errors.clear();
+    EXPECT_FALSE(compileScripts({{"town.qs", "script 1 a() { queueTextBox(box.lost) }\nscript 2 b() { queueTextBox(tag.lost) }\n"}},
+                                {}, out, errors, nullptr, {"box."}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"town.qs:2:29: 'tag.lost' is not defined"}));
 }
 
 TEST(ScriptCompiler, TheBuildersNamesAreConstants) {
@@ -120,7 +172,7 @@ TEST(ScriptCompiler, ALongScriptThatWouldNotFitIsRefused) {
     for (int k = 0; k < 700; ++k) body += "  pauseFrames(1)\n";
     const Compiled c = compile("script 1 a() {\n" + body + "}");
     ASSERT_FALSE(c.ok);
-    EXPECT_EQ(c.errors.front(), "town.qs:1: script a is 5603 words of code, at most 4095 fit");
+    EXPECT_EQ(c.errors.front(), "town.qs:1:1: script a is 5603 words of code, at most 4095 fit");
 }
 
 // Compile, disassemble, compile again: the same bytes.
@@ -236,14 +288,14 @@ TEST(ScriptCompiler, SharedValuesAreWrittenOnceInTheCode) {
         const char* error;
     };
     const Case cases[] = {
-        {"script 1 a() = @x", "town.qs:1: '@x' is not defined (with @x = ... after the script defines it)"},
-        {"script 1 a() = @x\nwith @x = 1\nwith @x = 2", "town.qs:3: '@x' is defined twice"},
-        {"script 1 a() = 1\nwith @x = 1", "town.qs:2: '@x' is never used"},
-        {"script 1 a() = @x\nwith @x = @y + 1\nwith @y = @x", "town.qs:2: '@x' is defined through itself"},
-        {"const A = 1\nwith @x = 1", "town.qs:2: with belongs right after a script's body"},
-        {"script 1 a() = 1\nwith x = 1", "town.qs:2: expected a shared value's name (@name) after with, found 'x'"},
-        {"script 1 a(@x) = 1", "town.qs:1: '@x' is a word of the language or a command and cannot be a name"},
-        {"script 1 a() = node(1, 5, 2)", "town.qs:1: node(1, ...) takes no arguments: only kinds 2, 5, 6 and 7 have them"},
+        {"script 1 a() = @x", "town.qs:1:16: '@x' is not defined (with @x = ... after the script defines it)"},
+        {"script 1 a() = @x\nwith @x = 1\nwith @x = 2", "town.qs:3:1: '@x' is defined twice"},
+        {"script 1 a() = 1\nwith @x = 1", "town.qs:2:1: '@x' is never used"},
+        {"script 1 a() = @x\nwith @x = @y + 1\nwith @y = @x", "town.qs:2:1: '@x' is defined through itself"},
+        {"const A = 1\nwith @x = 1", "town.qs:2:1: with belongs right after a script's body"},
+        {"script 1 a() = 1\nwith x = 1", "town.qs:2:6: expected a shared value's name (@name) after with, found 'x'"},
+        {"script 1 a(@x) = 1", "town.qs:1:12: '@x' is a word of the language or a command and cannot be a name"},
+        {"script 1 a() = node(1, 5, 2)", "town.qs:1:20: node(1, ...) takes no arguments: only kinds 2, 5, 6 and 7 have them"},
     };
     for (const Case& k : cases) {
         const Compiled bad = compile(k.source);
@@ -261,14 +313,14 @@ TEST(ScriptCompiler, DeepNestingIsRefused) {
         for (int k = 0; k < n; ++k) out += s;
         return out;
     };
-    const std::string tooDeep = "town.qs:2: nested too deeply (at most 256)";
+    const std::string tooDeep = "town.qs:2:*: nested too deeply (at most 256)";  // * stands for the column
     struct Case {
         std::string source;
         const char* error;  // nullptr: compiles
     };
     const Case cases[] = {
         {"script 1 a() {\n return " + repeat("(", 4000) + "1" + repeat(")", 4000) + "\n}", tooDeep.c_str()},
-        {"script 1 a() {\n" + repeat("if 1 {\n", 4000) + repeat("}\n", 4000) + "}", "town.qs:129: nested too deeply (at most 256)"},
+        {"script 1 a() {\n" + repeat("if 1 {\n", 4000) + repeat("}\n", 4000) + "}", "town.qs:129:4: nested too deeply (at most 256)"},
         {"script 1 a() {\n if 1 {} " + repeat("else if 1 {} ", 4000) + "\n}", tooDeep.c_str()},
         {"script 1 a(x) {\n return " + repeat("- ", 4000) + "x\n}", tooDeep.c_str()},
         {"script 1 a(x) {\n return " + repeat("not ", 4000) + "x\n}", tooDeep.c_str()},
@@ -284,7 +336,16 @@ TEST(ScriptCompiler, DeepNestingIsRefused) {
             continue;
         }
         ASSERT_FALSE(c.ok) << k.source.substr(0, 60);
-        EXPECT_EQ(c.errors.front(), k.error) << k.source.substr(0, 60);
+        const std::string want = k.error, got = c.errors.front();
+        const std::size_t star = want.find('*');
+        if (star == std::string::npos) {
+            EXPECT_EQ(got, want) << k.source.substr(0, 60);
+            continue;
+        }
+        const std::string after = want.substr(star + 1);
+        EXPECT_TRUE(got.rfind(want.substr(0, star), 0) == 0 && got.size() > want.size() &&
+                    got.compare(got.size() - after.size(), after.size(), after) == 0)
+            << got << " for " << k.source.substr(0, 60);
     }
 }
 
@@ -294,7 +355,7 @@ TEST(ScriptCompiler, AHugeFlatSumIsRefusedOnTheWay) {
     for (int k = 0; k < 100000; ++k) sum += " + 1";
     const Compiled c = compile(sum);
     ASSERT_FALSE(c.ok);
-    EXPECT_EQ(c.errors.front(), "town.qs:1: script a is more than 16380 words of code, at most 4095 fit");
+    EXPECT_EQ(c.errors.front(), "town.qs:1:1: script a is more than 16380 words of code, at most 4095 fit");
 }
 
 // A script named as the text names locals (var1) is written under its number, so that it compiles.

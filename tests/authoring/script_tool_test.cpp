@@ -25,7 +25,7 @@ TEST(ScriptTool, CompilesPrintsBackAndNamesMistakes) {
     EXPECT_EQ(printed.out, "script 4 hello(arg0) {\n    if arg0 {\n        queueTextBox(2)\n    }\n}\n\n");
     const qx::test::CommandResult bad = script("compile " + (dir / "bad.qs") + " -o " + (dir / "out"));
     EXPECT_EQ(bad.status, 1);
-    EXPECT_NE(bad.out.find("bad.qs:2: pauseFrames takes 1 argument, not 0"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("bad.qs:2:3: pauseFrames takes 1 argument, not 0"), std::string::npos) << bad.out;
     EXPECT_EQ(script("").status, 2);
     EXPECT_EQ(script("compile " + (dir / "a.qs")).status, 2);  // no -o
     EXPECT_EQ(script("disassemble " + (dir / "none.vkx")).status, 1);

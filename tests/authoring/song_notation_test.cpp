@@ -90,23 +90,23 @@ TEST(SongNotation, ErrorsNameTheFileAndLine) {
         const char* message;  // the start of the first error
     };
     const Case cases[] = {
-        {"tempo fast\n", "t.song:1: tempo"},
-        {"\nvoice 0 kazoo\n", "t.song:2: unknown instrument 'kazoo'"},
-        {"voice 0 piano\n0: c4 h4\n", "t.song:2: unknown note 'h4'"},
-        {"0: c4\n", "t.song:1: channel 0 has no voice"},
-        {"9: c4\n", "t.song:1: channel '9' is not 0 to 8"},
-        {"voice 0 piano\nlabel x\n0: c4\njump y\n", "t.song:4: label 'y' is not set"},
-        {"voice 0 piano\nlabel x\njump x\n", "t.song:3: no time passes"},
-        {"voice 0 piano\n0: c4 a9\n", "t.song:2: note 'a9' is outside"},
-        {"voice 0 piano\n0: cbbbbbbbbbbbbb0\n", "t.song:2: note 'cbbbbbbbbbbbbb0' is outside"},
-        {"voice 0 piano\n0: c4/3x\n", "t.song:2: bad length"},
-        {"tempo 1000\nvoice 0 piano\n0: c4/64\n", "t.song:3: note 'c4/64' is shorter than one tick"},
-        {"voice 0 piano\nlabel x\n0: c4\nrepeat x 254\n", "t.song:4: repeat count"},
-        {"instrument x 1 2 3\n", "t.song:1: instrument wants"},
-        {"voice 0 piano level 3\n", "t.song:1: the level"},
-        {"~\n", "t.song:1: unknown statement"},
-        {"voice 0 piano\n0: ~/4\n", "t.song:2: '~' holds nothing"},
-        {"voice 0 piano\nlabel x\n0: c4\nvoice 0 flute\n0: c4\nrepeat x 2\n", "t.song:6: channel 0 changes its voice"},
+        {"tempo fast\n", "t.song:1:7: tempo"},
+        {"\nvoice 0 kazoo\n", "t.song:2:9: unknown instrument 'kazoo'"},
+        {"voice 0 piano\n0: c4 h4\n", "t.song:2:7: unknown note 'h4'"},
+        {"0: c4\n", "t.song:1:4: channel 0 has no voice"},
+        {"9: c4\n", "t.song:1:1: channel '9' is not 0 to 8"},
+        {"voice 0 piano\nlabel x\n0: c4\njump y\n", "t.song:4:6: label 'y' is not set"},
+        {"voice 0 piano\nlabel x\njump x\n", "t.song:3:1: no time passes"},
+        {"voice 0 piano\n0: c4 a9\n", "t.song:2:7: note 'a9' is outside"},
+        {"voice 0 piano\n0: cbbbbbbbbbbbbb0\n", "t.song:2:4: note 'cbbbbbbbbbbbbb0' is outside"},
+        {"voice 0 piano\n0: c4/3x\n", "t.song:2:4: bad length"},
+        {"tempo 1000\nvoice 0 piano\n0: c4/64\n", "t.song:3:4: note 'c4/64' is shorter than one tick"},
+        {"voice 0 piano\nlabel x\n0: c4\nrepeat x 254\n", "t.song:4:10: repeat count"},
+        {"instrument x 1 2 3\n", "t.song:1:1: instrument wants"},
+        {"voice 0 piano level 3\n", "t.song:1:15: the level"},
+        {"~\n", "t.song:1:1: unknown statement"},
+        {"voice 0 piano\n0: ~/4\n", "t.song:2:4: '~' holds nothing"},
+        {"voice 0 piano\nlabel x\n0: c4\nvoice 0 flute\n0: c4\nrepeat x 2\n", "t.song:6:1: channel 0 changes its voice"},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> out;
@@ -120,7 +120,7 @@ TEST(SongNotation, ErrorsNameTheFileAndLine) {
     std::vector<std::string> errors;
     EXPECT_FALSE(compileSongText("voice 0 piano\ntempo x\n0: c4\n0: q\n", "t.song", out, errors));
     ASSERT_EQ(errors.size(), 2u) << "every faulty line is reported";
-    EXPECT_EQ(errors[1].rfind("t.song:4:", 0), 0u);
+    EXPECT_EQ(errors[1].rfind("t.song:4:4: unknown note 'q'", 0), 0u) << errors[1];
 
     errors.clear();
     EXPECT_FALSE(compileSongText("0: c4 d4 e4 f4\n", "t.song", out, errors));
@@ -145,7 +145,7 @@ TEST(SongNotation, MusicLongerThanAnySongFileIsNotLaidOut) {
     std::vector<std::string> errors;
     EXPECT_FALSE(compileSongText(text, "t.song", out, errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "t.song:3: the music lasts too long for a song file");
+    EXPECT_EQ(errors[0], "t.song:3:1: the music lasts too long for a song file");
 }
 
 TEST(SongNotation, CompileSongReadsFilesByExtension) {
