@@ -294,6 +294,15 @@ void choose(Platform& pf) {
     pf.backend->capturePhysical(true);
 }
 
+// The chosen state slot is read when the screen opens and when another is chosen.
+void refreshSlot(Platform& pf) {
+    OptionsScreen& o = pf.optionsScreen;
+    if (!o.open || o.slotRead == pf.states.slot) return;
+    o.slotShown = StateSlotView{};
+    if (o.readSlot) o.readSlot(pf.states.slot, o.slotShown);
+    o.slotRead = pf.states.slot;
+}
+
 std::string onOff(bool b) { return b ? "on" : "off"; }
 
 std::string row(const std::string& label, const std::string& value) {
@@ -312,6 +321,8 @@ void toggleOptionsScreen(Platform& pf) {
     o.page = OptionsScreen::Page::Main;
     o.row = 0;
     o.note.clear();
+    o.slotRead = 0;
+    refreshSlot(pf);
 }
 
 void optionsScreenEvent(Platform& pf, const InputEvent& e) {
@@ -343,6 +354,7 @@ void optionsScreenEvent(Platform& pf, const InputEvent& e) {
         break;
     default: break;
     }
+    refreshSlot(pf);
 }
 
 std::vector<std::string> optionsScreenLines(const Platform& pf, int& selected) {
@@ -361,13 +373,14 @@ std::vector<std::string> optionsScreenLines(const Platform& pf, int& selected) {
                  row("FM chip", o.chip.empty() ? defaultOplChip() : o.chip),
                  row("Frame rate", onOff(pf.pacing.showFrameRate)),
                  row("PNG screenshots", onOff(d.pngScreenshots)),
-                 row("State slot", std::to_string(pf.states.slot)),
+                 row("State slot", std::to_string(pf.states.slot) + "  " +
+                                       (o.slotRead != pf.states.slot ? "" : o.slotShown.taken ? o.slotShown.when : "empty")),
                  "Keys...", "Actions...", "Gamepad...", "Back to the game"};
         // What rewind keeps in memory, and its bound.
         const RewindMemory m = rewindMemory(pf);
         const double seconds = static_cast<double>(m.frames) * kFrameUnits * kTimerUnitMicros / 1e6;
         char memory[64];
-        std::snprintf(memory, sizeof memory, "Rewind: %.1f of %zu MB, %.0f s", static_cast<double>(m.used) / (1 << 20),
+        std::snprintf(memory, sizeof memory, "Rewind %.1f/%zu MB, %.0f s", static_cast<double>(m.used) / (1 << 20),
                       m.budget >> 20, seconds);
         lines.push_back("");
         lines.push_back(memory);
@@ -411,6 +424,20 @@ void drawOptionsScreen(const Platform& pf, std::array<std::uint32_t, 320 * 200>&
     box(8, 4, 304, 192, kPanel);
     int selected = 0;
     const std::vector<std::string> lines = optionsScreenLines(pf, selected);
+    // The chosen state slot's picture, beside the rows that lead to the other pages.
+    const OptionsScreen& o = pf.optionsScreen;
+    if (o.page == OptionsScreen::Page::Main && o.slotRead == pf.states.slot && o.slotShown.taken) {
+        constexpr int x0 = 224, y0 = 100;
+        box(x0 - 1, y0 - 1, 82, 52, kText);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const std::size_t c = o.slotShown.picture[static_cast<std::size_t>(y * 80 + x)];
+                auto widen = [](std::uint8_t v) { return static_cast<std::uint32_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
+                argb[static_cast<std::size_t>((y0 + y) * 320 + x0 + x)] = 0xFF000000u | widen(o.slotShown.palette[3 * c]) << 16 |
+                                                                         widen(o.slotShown.palette[3 * c + 1]) << 8 |
+                                                                         widen(o.slotShown.palette[3 * c + 2]);
+            }
+    }
     const std::uint8_t* font = romCharacterSet();
     const std::size_t noteLine = lines.size() - 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {

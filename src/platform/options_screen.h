@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,14 @@ struct PlayerSettings {
     bool exists = false, clean = true;  // clean false: it has entries that could not be read, and is never written over
 };
 
+// A save state slot as the screen shows it: when it was taken and its small picture.
+struct StateSlotView {
+    bool taken = false;
+    std::string when;                          // "17:20 3 Jan", local time
+    std::array<std::uint8_t, 80 * 50> picture{};  // colour indices
+    std::array<std::uint8_t, 768> palette{};      // 6-bit r, g, b
+};
+
 struct OptionsScreen {
     enum class Page { Main, Keys, Actions, Gamepad };
     bool open = false;
@@ -33,6 +42,10 @@ struct OptionsScreen {
     DisplayOptions display;   // the window's options as they are now
     std::string chip;         // the FM chip as it is now (empty: the default)
     std::string note;         // what the last change did, on the screen's last line
+    // Reads a slot of the game being played (set by the shell); the screen shows the chosen one.
+    std::function<bool(int slot, StateSlotView& view)> readSlot;
+    StateSlotView slotShown;
+    int slotRead = 0;         // the slot slotShown holds (0: none read yet)
 };
 
 // The options screen opens (the Options action) or, when open, closes.

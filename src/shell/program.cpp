@@ -153,6 +153,7 @@ void startUp(Game& g, const StartOptions& opts, bool firstStart) {
     if (g.keyOnly) pf.recalibrateJoystick = nullptr;
     else pf.recalibrateJoystick = [&g] { calibrateJoystick(g); };
     pf.frameEnded = [&g] { serviceStates(g); };
+    pf.optionsScreen.readSlot = [&g](int slot, StateSlotView& view) { return describeStateSlot(g, slot, view); };
     forgetStates(pf.states.rewind);
     // 12., 13.
     p.gameFile = findGameFile(p, error);

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "core/snapshot.h"
 #include "platform/harness.h"
+#include "platform/options_screen.h"
 #include "platform/safe_files.h"
 
 namespace qx {
@@ -266,6 +267,27 @@ bool readStateFile(Game& g, int slot, StateSummary& summary, std::vector<std::ui
         error = path + " is damaged";
         return false;
     }
+    return true;
+}
+
+bool describeStateSlot(Game& g, int slot, StateSlotView& view) {
+    StateSummary summary;
+    std::vector<std::uint8_t> snapshot;
+    std::string error;
+    if (!readStateFile(g, slot, summary, snapshot, error)) return false;
+    view.taken = true;
+    view.picture = summary.picture;
+    view.palette = summary.palette;
+    const std::time_t at = static_cast<std::time_t>(summary.savedAt);
+    std::tm local{};
+    char text[32] = "";
+#if defined(_WIN32)
+    const bool known = localtime_s(&local, &at) == 0;
+#else
+    const bool known = localtime_r(&at, &local) != nullptr;
+#endif
+    if (known) std::strftime(text, sizeof text, "%H:%M %d %b", &local);
+    view.when = text;
     return true;
 }
 

@@ -14,6 +14,7 @@ namespace qx {
 
 struct Game;
 struct Paths;
+struct StateSlotView;
 
 // Thrown from the end of a frame to leave the loops running for the map loop, which puts the state
 // back and goes on from there.
@@ -38,6 +39,10 @@ bool saveStateFile(Game& g, int slot, std::string& error);
 // Reads slot `slot`: its summary and its snapshot. False with `error` set (the slot is empty, the
 // file is damaged, or it was saved from another game or by another version of the player).
 bool readStateFile(Game& g, int slot, StateSummary& summary, std::vector<std::uint8_t>& snapshot, std::string& error);
+
+// A slot as the options screen shows it: false (and `view` not taken) when it holds no state of
+// this game.
+bool describeStateSlot(Game& g, int slot, StateSlotView& view);
 
 // What the state keys asked for, done at the end of a frame (the platform's frameEnded): a state
 // saved or loaded, stepping back while the rewind key is held, or this frame kept for rewind.

@@ -165,6 +165,33 @@ TEST_F(OptionsScreenInAWindow, ANewKeySwapsWithTheOldOneAndEscapeKeepsIt) {
     EXPECT_EQ(sorted(again.input.keys), sorted(pf.settings.settings.input.keys));
 }
 
+// The chosen state slot: its time and its picture, read from the game's slots as it is chosen.
+TEST_F(OptionsScreenInAWindow, TheChosenStateSlotShowsItsTimeAndPicture) {
+    std::vector<int> asked;
+    pf.optionsScreen.readSlot = [&](int slot, StateSlotView& v) {
+        asked.push_back(slot);
+        if (slot != 2) return false;
+        v.taken = true;
+        v.when = "12:34 05 Jan";
+        v.picture.fill(1);
+        v.palette[3] = 63;  // colour 1: red
+        return true;
+    };
+    altO();
+    for (int i = 0; i < 8; ++i) tap(SDL_SCANCODE_DOWN);  // State slot
+    handle();
+    EXPECT_EQ(selectedLine(), "State slot          1  empty");
+    tap(SDL_SCANCODE_RIGHT);
+    handle();
+    EXPECT_EQ(selectedLine(), "State slot          2  12:34 05 Jan");
+    EXPECT_EQ(pf.states.slot, 2);
+    EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+    std::array<std::uint32_t, 320 * 200> picture{};
+    drawOptionsScreen(pf, picture);
+    EXPECT_EQ(picture[100 * 320 + 224], 0xFFFF0000u);
+    EXPECT_EQ(picture[149 * 320 + 303], 0xFFFF0000u);
+}
+
 // A headless run never opens it: its frames stay those of the game alone.
 TEST(OptionsScreen, AHeadlessRunNeverOpensIt) {
     std::unique_ptr<Backend> backend = makeHeadlessBackend();
