@@ -19,10 +19,10 @@ bash scripts/install-web-deps.sh
 bash scripts/web.sh test
 
 # The player on Windows: cross-built with mingw-w64, packed, and checked under Wine against the
-# Linux player (the libraries for Windows build once per machine, about N minutes; then about M).
+# Linux player: about 2 minutes (the libraries for Windows are built once per machine, 4 more).
 bash scripts/install-windows-deps.sh
-bash scripts/windows.sh package
-bash scripts/windows-test.sh build-windows
+QX_JOBS="$jobs" bash scripts/windows.sh test
+bash scripts/windows-package.sh build-windows
 
 bash scripts/configure.sh asan build-asan
 cmake --build build-asan -j "$jobs"

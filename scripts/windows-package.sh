@@ -45,4 +45,16 @@ for l in "$deps"/prefix/licences/*.txt; do crlf "$l" "$stage/licences/$(basename
 find "$stage" -exec touch -h -d '2000-01-01 00:00:00 UTC' {} +
 (cd "$out/package" && find quendrix -type f | LC_ALL=C sort | TZ=UTC zip -q -X -9 -@ "../$(basename "$zip")")
 rm -rf "$out/package"
+
+# What the zip holds plays: its player, from its own folder, plays its demo game under Wine.
+if command -v wine >/dev/null; then
+    check=$(mktemp -d)
+    (cd "$check" && unzip -q "$OLDPWD/$zip" && cd quendrix &&
+        WINEPREFIX="${WINEPREFIX:-$deps/wine}" WINEDEBUG=-all wine quendrix.exe --headless --frames 30 demo.rpg) || {
+        rm -rf "$check"
+        echo "quendrix: the packed player does not play its demo game" >&2
+        exit 1
+    }
+    rm -rf "$check"
+fi
 ls -l "$zip" | awk '{print "quendrix: " $NF ", " $5 " bytes"}'

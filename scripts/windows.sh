@@ -27,6 +27,7 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQX_TESTS=ON -DQX_BENCH=OFF -DQX_DEMO=ON -DQX_SANITIZE=OFF -DQX_FUZZ=OFF >/dev/null
 # The demo game is built by the Windows builder, under Wine.
 targets="quendrix quendrix-build quendrix-unbuild quendrix-lump quendrix-script demo_game"
+[ "${1:-}" = test ] && targets=all  # with the tests
 cmake --build "$out" -j"${QX_JOBS:-6}" --target $targets
 
 case "${1:-}" in

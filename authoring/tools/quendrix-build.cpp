@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     std::string project, output, newDir;
     bool watch = false;
     const std::vector<std::string> args = qx::programArguments(argc, argv);
+    qx::useBinaryStandardStreams();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-o" && i + 1 < args.size()) output = args[++i];

@@ -129,6 +129,7 @@ int runCheck(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args = qx::programArguments(argc, argv);
+    qx::useBinaryStandardStreams();
     if (args.empty()) return usageError("no command");
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::printf("%s", kUsage);

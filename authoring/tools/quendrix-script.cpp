@@ -117,6 +117,7 @@ int runDisassemble(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args = qx::programArguments(argc, argv);
+    qx::useBinaryStandardStreams();
     if (args.empty()) return usageError("no command given");
     const std::string command = args.front();
     args.erase(args.begin());

@@ -129,6 +129,8 @@ int openDescriptor(const std::string& path, OpenFor how, bool followLinks, int& 
                                               : (_O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT);
     int fd = -1;
     err = ::_wsopen_s(&fd, wide(path).c_str(), flags, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    // A folder cannot be opened as a file there at all: say so, as other systems do.
+    if (err == EACCES && pathKind(path) == FileKind::Directory) err = EISDIR;
     return err == 0 ? fd : -1;
 #else
     int flags = O_CLOEXEC | O_NONBLOCK | (how == OpenFor::Reading ? O_RDONLY : (O_WRONLY | O_CREAT | O_TRUNC));
@@ -307,6 +309,30 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 #else
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 #endif
+}
+
+void useBinaryStandardStreams() {
+#ifdef _WIN32
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+#endif
+}
+
+std::vector<std::string> fileSystemRoots() {
+#ifdef _WIN32
+    std::vector<std::string> roots;
+    const DWORD drives = ::GetLogicalDrives();
+    for (int d = 0; d < 26; ++d)
+        if ((drives & (1u << d)) != 0) roots.push_back(std::string(1, static_cast<char>('A' + d)) + ":/");
+    return roots;
+#else
+    return {"/"};
+#endif
+}
+
+std::string pathRoot(const std::string& path) {
+    if (pathSeparator() == '\\' && path.size() >= 3 && path[1] == ':' && isPathSeparator(path[2])) return path.substr(0, 3);
+    return !path.empty() && isPathSeparator(path[0]) ? path.substr(0, 1) : std::string();
 }
 
 bool makePrivateDirectory(const std::string& parent, const std::string& stem, std::string& made, std::string& error) {

@@ -67,6 +67,12 @@ std::string runningProgramPath();
 std::string currentDirectory();
 // The command line's arguments in UTF-8 (after the program's name).
 std::vector<std::string> programArguments(int argc, char** argv);
+// Standard output and standard error write their bytes as given (no line ends turned into CR LF).
+void useBinaryStandardStreams();
+// The roots of the file systems, with "/" at the end: "/" alone, or on Windows each drive ("C:/").
+std::vector<std::string> fileSystemRoots();
+// The root a path starts from ("/", "C:/" or "C:\"; empty for a relative path).
+std::string pathRoot(const std::string& path);
 
 // Makes a new directory only this user may enter, named `stem` + random characters, in `parent`;
 // false with the reason.

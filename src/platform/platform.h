@@ -42,6 +42,7 @@ struct Platform {
     bool verbose = false;  // --verbose: what the player loads is said on the terminal
     std::function<void()> recalibrateJoystick;  // set by the shell
     bool exiting = false;  // an ExitRequest has been thrown: the waits no longer throw
+    std::string terminalLog;  // the file terminal messages go to (a window program on Windows), or empty
 };
 
 // Thrown from inside any wait when the run must end by the clean exit (--frames reached, the window

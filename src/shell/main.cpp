@@ -111,7 +111,8 @@ std::string joinArguments(const std::vector<std::string>& rest) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qx::attachTerminal();
+    const std::string terminalLog = qx::attachTerminal();
+    qx::useBinaryStandardStreams();
     std::vector<std::string> args = qx::programArguments(argc, argv);
     qx::RunOptions options;
     std::vector<std::string> rest;
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     auto game = std::make_unique<qx::Game>();
     game->pf.backend = backend.get();
     game->pf.verbose = options.verbose;
+    game->pf.terminalLog = terminalLog;
     game->pf.pacing.showFrameRate = options.showFrameRate;
     game->pf.pacing.fullscreen = options.display.fullscreen;
     game->pf.states.keepForRewind = !options.headless;

@@ -1,6 +1,7 @@
 // The file browser's list: the root, the path, the subdirectories and the game files with their
 // titles, sorted the browser's way.
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -101,6 +102,9 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
                      const BrowseClock& clock) {
     Platform& pf = g.pf;
     auto now = [&]() -> std::uint64_t { return clock ? clock() : pf.backend != nullptr ? pf.backend->nowMicros() : 0; };
+    // The list works with "/" between the directories, on every system.
+    for (char& c : list.path)
+        if (isPathSeparator(c)) c = '/';
     if (list.path.empty() || list.path.back() != '/') list.path += '/';
     const int oldCursor = list.cursor;
     list.entries.clear();
@@ -130,8 +134,8 @@ void buildBrowseList(Game& g, BrowseList& list, const std::string& pattern, cons
     }
 
     // 2. The root, 3. the directories of the path.
-    list.entries.push_back({"/", BrowseKind::Root, "/", "Drive"});
-    for (std::size_t from = 1; from < list.path.size();) {
+    for (const std::string& root : fileSystemRoots()) list.entries.push_back({root, BrowseKind::Root, root, "Drive"});
+    for (std::size_t from = std::max<std::size_t>(1, pathRoot(list.path).size()); from < list.path.size();) {
         std::size_t slash = list.path.find('/', from);
         if (slash == std::string::npos) break;
         if (slash > from)

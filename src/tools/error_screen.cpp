@@ -90,6 +90,13 @@ int showError(Game& g, const std::string& message) {
     drawText(pf, "Press ESC to cleanly close QUENDRIX", 15, 40, 0);
     drawText(pf, "or any other key to ignore the", 15, 50, 0);
     drawText(pf, "error and try to continue playing.", 15, 60, 0);
+    // Started from the desktop, the player's messages are in a log file: say which.
+    if (!pf.terminalLog.empty()) {
+        drawText(pf, "The message is kept in", 15, 76, 0);
+        const MessageLines log = wrapErrorMessage(pf.terminalLog);
+        drawText(pf, log.first, 15, 86, 0);
+        if (!log.second.empty()) drawText(pf, log.second, 15, 94, 0);
+    }
     // Drawn straight onto the displayed page: put it on screen.
     showPage(pf, 0);
 

@@ -34,7 +34,7 @@ void appendLump(authoring::Bytes& out, const std::string& name, const authoring:
 // Every file and directory under root, relative to it.
 std::set<std::string> tree(const std::string& root) {
     std::set<std::string> all;
-    for (const auto& e : fs::recursive_directory_iterator(root)) all.insert(fs::relative(e.path(), root).string());
+    for (const auto& e : fs::recursive_directory_iterator(root)) all.insert(fs::relative(e.path(), root).generic_string());
     return all;
 }
 

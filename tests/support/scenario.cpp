@@ -1,11 +1,15 @@
 #include "support/scenario.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -18,22 +22,27 @@
 #include <gtest/gtest.h>
 
 #include "platform/harness.h"
+#include "platform/native_files.h"
 #include "platform/options.h"
 #include "core/game.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace qx::test {
 
 namespace fs = std::filesystem;
 
 TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qxtest-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = buf.data();
+    const std::string base = environmentValue("TMPDIR");
+#ifdef _WIN32
+    const std::string parent = !base.empty() ? base : environmentValue("TEMP");
+#else
+    const std::string parent = !base.empty() ? base : "/tmp";
+#endif
+    std::string error;
+    if (!makePrivateDirectory(parent, "qxtest-", path, error)) throw std::runtime_error(error);
 }
 
 TempDir::~TempDir() {
@@ -42,12 +51,12 @@ TempDir::~TempDir() {
 }
 
 void writeTextFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(nativePath(path), std::ios::binary | std::ios::trunc);
     out << text;
 }
 
 std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(nativePath(path), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -86,6 +95,84 @@ void writeGame(const authoring::GameFile& game, const std::string& path, const s
 
 namespace {
 
+#ifdef _WIN32
+// Windows: the player runs as a process of its own with its output in files; there are no signals
+// to send it (the tests that send them are Linux's only).
+std::wstring quotedArgument(const std::wstring& a) {
+    if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos) return a;
+    std::wstring q = L"\"";
+    std::size_t slashes = 0;
+    for (wchar_t c : a) {
+        if (c == L'\\') {
+            ++slashes;
+            continue;
+        }
+        q.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+        slashes = 0;
+        q += c;
+    }
+    q.append(slashes * 2, L'\\');
+    return q + L"\"";
+}
+
+RunResult runAndSignal(const std::vector<std::string>& args, const std::string& tempEnv, int timeoutSeconds,
+                       const std::string& cwd, const std::vector<int>& signals, int signalAfterMs) {
+    (void)signalAfterMs;
+    RunResult result;
+    if (!signals.empty()) {
+        result.err = "signals cannot be sent on Windows";
+        return result;
+    }
+    TempDir io;
+    std::wstring line = quotedArgument(nativePath(QX_PLAYER).native());
+    for (const std::string& a : args) line += L" " + quotedArgument(nativePath(a).native());
+    // Our environment, with TEMP replaced when asked and the settings kept in the test's directory.
+    auto starts = [](const std::wstring& e, const wchar_t* name) { return _wcsnicmp(e.c_str(), name, wcslen(name)) == 0; };
+    std::wstring block;
+    wchar_t* env = ::GetEnvironmentStringsW();
+    for (const wchar_t* e = env; *e != 0; e += wcslen(e) + 1) {
+        const std::wstring entry = e;
+        if ((!tempEnv.empty() && (starts(entry, L"TEMP=") || starts(entry, L"TMP="))) || starts(entry, L"APPDATA=")) continue;
+        block += entry + L'\0';
+    }
+    ::FreeEnvironmentStringsW(env);
+    if (!tempEnv.empty()) block += L"TEMP=" + nativePath(tempEnv).native() + L'\0';
+    block += L"APPDATA=" + nativePath(tempEnv.empty() ? io.path : tempEnv).native() + L"\\config" + L'\0';
+    block += L'\0';
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE out = ::CreateFileW(nativePath(io.file("stdout")).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = ::CreateFileW(nativePath(io.file("stderr")).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    const std::wstring dir = cwd.empty() ? std::wstring() : nativePath(cwd).native();
+    const BOOL started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                                          block.data(), dir.empty() ? nullptr : dir.c_str(), &si, &pi);
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    if (!started) {
+        result.err = "cannot start the player";
+        return result;
+    }
+    DWORD code = 0;
+    if (::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(timeoutSeconds) * 1000) != WAIT_OBJECT_0) {
+        ::TerminateProcess(pi.hProcess, 1);
+        ::WaitForSingleObject(pi.hProcess, INFINITE);
+        result.err = "timed out\n";
+    } else if (::GetExitCodeProcess(pi.hProcess, &code) != 0) {
+        result.status = static_cast<int>(code);
+    }
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    result.out = readBytes(io.file("stdout"));
+    result.err += readBytes(io.file("stderr"));
+    return result;
+}
+#else
 // Runs the player; `signals` are sent to it together once it has run for `signalAfterMs` (while
 // it is stopped, so that all of them are pending when it goes on).
 RunResult runAndSignal(const std::vector<std::string>& args, const std::string& tempEnv, int timeoutSeconds,
@@ -164,6 +251,8 @@ RunResult runAndSignal(const std::vector<std::string>& args, const std::string& 
     result.signal = (status != -1 && WIFSIGNALED(status)) ? WTERMSIG(status) : 0;
     return result;
 }
+
+#endif
 
 }  // namespace
 
@@ -260,12 +349,20 @@ int countColour(const Game& g, int page, int colour, int y0, int y1) {
 
 CommandResult runCommand(const std::string& line) {
     CommandResult r;
+#ifdef _WIN32
+    FILE* p = ::_wpopen(nativePath(line + " 2>&1").c_str(), L"rb");
+#else
     FILE* p = popen((line + " 2>&1").c_str(), "r");
+#endif
     if (p == nullptr) return r;
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+#ifdef _WIN32
+    r.status = ::_pclose(p);
+#else
     const int st = pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+#endif
     return r;
 }
 
