@@ -131,7 +131,7 @@ if ls "$out"/test_*.exe >/dev/null 2>&1; then
     linux_only="$linux_only|Install\.EverythingLandsInItsUsualPlace"  # the installed layout of a Linux system
     linux_only="$linux_only|SettingsRun\.AWindowRunKeepsThemForTheNextStart"  # XDG_CONFIG_HOME (Windows: %APPDATA%)
     # Tests that do not pass under Wine yet (open work, see docs/windows.md):
-    not_yet="SongNotation\.CompileSongReadsFilesByExtension|NewProject\.TheWatchBuildsAgainOnEveryChange"
+    not_yet="NewProject\.TheWatchBuildsAgainOnEveryChange"
     not_yet="$not_yet|SavingRun\.F2SavesTheQuickSlotIntoTheSaveDirectory|BrowserScenario\.AFileThatIsNoGame"
     not_yet="$not_yet|AuthorRun\.(LoadSlotStartsTheSavedGameAtOnce|SavesAndScreenshotsSayWhereTheyWent|StartsThatDoNotFitTheGame)"
     not_yet="$not_yet|ShopGame\.StockStartsAtItsInitialCountPlusOne"
@@ -144,7 +144,7 @@ if ls "$out"/test_*.exe >/dev/null 2>&1; then
     [ "$jobs" -le 8 ] || jobs=8
     if ctest --test-dir "$out" -j "$jobs" --repeat until-pass:3 --output-on-failure -E "$linux_only|$not_yet" \
         >"$work/ctest.log" 2>&1; then
-        check "the tests under Wine: $(grep -o '[0-9]* tests passed\|tests passed, 0 tests failed out of [0-9]*' "$work/ctest.log" | tail -n 1) ($(( $(date +%s) - tests_started )) s)" ok
+        check "the tests under Wine: all $(sed -n 's/.*tests failed out of //p' "$work/ctest.log" | tail -n 1) passed ($(( $(date +%s) - tests_started )) s)" ok
     else
         tail -n 60 "$work/ctest.log"
         check "the tests under Wine" "$(grep 'tests failed out of' "$work/ctest.log" || echo 'ctest failed')"

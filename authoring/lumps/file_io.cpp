@@ -57,7 +57,7 @@ int openRegularFile(const std::string& path, std::uint64_t maxBytes, std::string
     int fd = openDescriptor(path, OpenFor::Reading, true, err);
     if (fd < 0) {
         if (missing != nullptr) *missing = err == ENOENT;
-        why = systemReason(err);
+        why = err == EISDIR ? "is a directory" : systemReason(err);  // (a system that opens no folder)
         return -1;
     }
     std::uint64_t size = 0;
