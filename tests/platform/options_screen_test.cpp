@@ -35,7 +35,7 @@ struct OptionsScreenInAWindow : ::testing::Test {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         settingsPath = dir.file("settings.toml");
-        std::ofstream(settingsPath) << "# the player's own note\n[window]\nscale = 3  # fits the laptop\n";
+        std::ofstream(settingsPath, std::ios::binary) << "# the player's own note\n[window]\nscale = 3  # fits the laptop\n";
         std::vector<std::string> notes;
         pf.settings.path = settingsPath;
         ASSERT_TRUE(readSettings(settingsPath, pf.settings.settings, pf.settings.exists, notes));

@@ -116,8 +116,10 @@ std::wstring quotedArgument(const std::wstring& a) {
 }
 
 RunResult runAndSignal(const std::vector<std::string>& args, const std::string& tempEnv, int timeoutSeconds,
-                       const std::string& cwd, const std::vector<int>& signals, int signalAfterMs) {
+                       const std::string& cwd, const std::vector<int>& signals, int signalAfterMs,
+                       bool afterScratchDirectory = false) {
     (void)signalAfterMs;
+    (void)afterScratchDirectory;
     RunResult result;
     if (!signals.empty()) {
         result.err = "signals cannot be sent on Windows";
