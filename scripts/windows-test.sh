@@ -130,6 +130,7 @@ if ls "$out"/test_*.exe >/dev/null 2>&1; then
     linux_only="$linux_only|Bitmaps\.FilesThePlayerMakesAreWrittenByTheirExactNames"  # names differing in case are one file
     linux_only="$linux_only|Install\.EverythingLandsInItsUsualPlace"  # the installed layout of a Linux system
     linux_only="$linux_only|SettingsRun\.AWindowRunKeepsThemForTheNextStart"  # XDG_CONFIG_HOME (Windows: %APPDATA%)
+    linux_only="$linux_only|BuildProject\.DashOutputWritesTheGameToStandardOutput"  # a POSIX shell's command line
     # Tests that do not pass under Wine yet (open work, see docs/windows.md):
     not_yet="NewProject\.TheWatchBuildsAgainOnEveryChange"
     not_yet="$not_yet|SavingRun\.F2SavesTheQuickSlotIntoTheSaveDirectory|BrowserScenario\.AFileThatIsNoGame"
