@@ -9,17 +9,8 @@ sudo=""
 
 deps=${QX_WEB_DEPS:-${HOME}/.cache/quendrix-web}
 
-# Source lines for the same archive as the binary lines, in a file of their own: the binary
-# lines of Debian's own sources file with their type changed (or Debian's archive itself).
-src_list=/etc/apt/sources.list.d/quendrix-web-src.sources
-if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types:.*$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
-    else
-        printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
-            'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
-    fi | $sudo tee "$src_list" >/dev/null
-fi
+# Source lines for the same archive as the binary lines.
+sh "$(dirname "$0")/add-deb-src.sh" quendrix-web-src >/dev/null
 packages="emscripten chromium dpkg-dev"
 # The page test's driver comes from npm: Debian's npm unless a node with its own npm is there.
 command -v npm >/dev/null || packages="$packages npm"

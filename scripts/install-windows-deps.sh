@@ -14,19 +14,9 @@ deps=${QX_WINDOWS_DEPS:-${HOME}/.cache/quendrix-windows}
 host=x86_64-w64-mingw32
 jobs=$(nproc)
 
-# Source lines for the same archive as the binary lines (as scripts/install-web-deps.sh does).
-src_list=/etc/apt/sources.list.d/quendrix-windows-src.sources
-if ! apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -q '^Sources$'; then
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types:.*$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources
-    else
-        printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
-            'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
-    fi | $sudo tee "$src_list" >/dev/null
-    updated=0
-else
-    updated=1
-fi
+# Source lines for the same archive as the binary lines (apt-get update is needed after them).
+updated=1
+[ -z "$(sh "$(dirname "$0")/add-deb-src.sh" quendrix-windows-src)" ] || updated=0
 packages="mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 dpkg-dev cmake ninja-build
  pkg-config autoconf automake libtool make nlohmann-json3-dev libtomlplusplus-dev zip unzip xvfb xauth
  x11-apps imagemagick"

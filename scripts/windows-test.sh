@@ -11,6 +11,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 out=${1:-build-windows}
+case "$out" in /*) ;; *) out="$(pwd)/$out" ;; esac
 native=${QX_NATIVE_BUILD:-build}
 deps=${QX_WINDOWS_DEPS:-${HOME}/.cache/quendrix-windows}
 export WINEPREFIX="${WINEPREFIX:-$deps/wine}"
@@ -32,7 +33,7 @@ failed=0
 check() {  # NAME RESULT
     if [ "$2" = ok ]; then echo "ok    $1"; else echo "FAIL  $1: $2"; failed=$((failed + 1)); fi
 }
-wine_player="$(pwd)/$out/quendrix.exe"
+wine_player="$out/quendrix.exe"
 started=$(date +%s)
 
 # 1. The same run on both systems.
@@ -69,7 +70,7 @@ else check "headless run under Wine: 451 frames, the WAV file and the recording 
 fi
 
 # 2. The builder.
-if wine "$(pwd)/$out/quendrix-build.exe" games/demo -o "$work/demo.rpg" >/dev/null &&
+if wine "$out/quendrix-build.exe" games/demo -o "$work/demo.rpg" >/dev/null &&
     cmp -s "$work/demo.rpg" "$native/demo.rpg"; then
     check "the builder under Wine builds the demo game as on Linux" ok
 else
@@ -86,7 +87,7 @@ mkdir -p "$work/window" "$work/title"
 cp "$native/demo.rpg" "$work/window/demo.rpg"
 "$native/quendrix" --headless --seed 7 --frames 3 --dump-frames "$work/title" "$native/demo.rpg"
 (cd "$work/window" && DISPLAY=$display SDL_AUDIODRIVER=dummy timeout 60 wine "$wine_player" --seed 7 --frames 200 \
-    demo.rpg >log.txt 2>&1 || true) &
+    demo.rpg >log.txt 2>&1 || true) 2>/dev/null &
 run=$!
 # The title stands still once shown: wait until the window shows it, 40 seconds at most.
 result="no window named QUENDRIX"
@@ -120,7 +121,9 @@ PY
     [ "$result" = ok ] && break
 done
 check "the window under Wine and Xvfb shows the title of the headless run, scaled 3 times" "$result"
-wait "$run" || true
+# The run need not go on to its last frame.
+wineserver -k 2>/dev/null || true
+wait "$run" 2>/dev/null || true
 
 # 4. The tests. Wine's own background processes are started first, outside ctest, so that they
 # do not hold its output pipes open.

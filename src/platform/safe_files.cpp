@@ -2,6 +2,7 @@
 #include "platform/safe_files.h"
 
 #include "platform/lock_handles.h"
+#include "platform/temp_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,28 +28,6 @@ void splitDir(const std::string& path, std::string& dir, std::string& leaf) {
     std::size_t slash = path.find_last_of('/');
     dir = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
     leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The temporary names of a target: "." + leaf + "." + kTempRandom random letters and digits + ".tmp".
-constexpr std::size_t kTempRandom = 12;
-constexpr char kTempChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::string_view kTempEnd = ".tmp";
-
-// The start of a target's temporary names; a long name is cut so that they stay within the
-// 255 bytes a file name may have.
-std::string tempStart(const std::string& leaf) {
-    constexpr std::size_t kNameMax = 255;
-    return "." + leaf.substr(0, kNameMax - 2 - kTempRandom - kTempEnd.size()) + ".";
-}
-
-bool isTempNameOf(const std::string& name, const std::string& leaf) {
-    const std::string start = tempStart(leaf);
-    if (name.size() != start.size() + kTempRandom + kTempEnd.size() || name.compare(0, start.size(), start) != 0 ||
-        name.compare(name.size() - kTempEnd.size(), kTempEnd.size(), kTempEnd) != 0)
-        return false;
-    for (std::size_t i = start.size(); i < start.size() + kTempRandom; ++i)
-        if (std::strchr(kTempChars, name[i]) == nullptr || name[i] == '\0') return false;
-    return true;
 }
 
 // A writer holds an exclusive lock on its new file from just after it is made until it is renamed
@@ -83,9 +62,7 @@ int createSibling(const std::string& target, mode_t mode, std::string& made, int
     splitDir(target, dir, leaf);
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = dir + tempStart(leaf);
-        for (std::size_t i = 0; i < kTempRandom; ++i) name += kTempChars[rd() % (sizeof kTempChars - 1)];
-        name += kTempEnd;
+        const std::string name = dir + newTempName(leaf, rd);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd < 0) {
             if (errno != EEXIST) {

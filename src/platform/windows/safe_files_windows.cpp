@@ -7,10 +7,10 @@
 #include <windows.h>
 
 #include <random>
-#include <string_view>
 
 #include "platform/lock_handles.h"
 #include "platform/native_files.h"
+#include "platform/temp_names.h"
 
 namespace qx {
 
@@ -35,25 +35,6 @@ void splitDir(const std::string& path, std::string& dir, std::string& leaf) {
     const std::size_t at = lastComponentStart(path);
     dir = at == 0 ? std::string(".\\") : path.substr(0, at);
     leaf = path.substr(at);
-}
-
-constexpr std::size_t kTempRandom = 12;
-constexpr char kTempChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::string_view kTempEnd = ".tmp";
-
-std::string tempStart(const std::string& leaf) {
-    constexpr std::size_t kNameMax = 255;
-    return "." + leaf.substr(0, kNameMax - 2 - kTempRandom - kTempEnd.size()) + ".";
-}
-
-bool isTempNameOf(const std::string& name, const std::string& leaf) {
-    const std::string start = tempStart(leaf);
-    if (name.size() != start.size() + kTempRandom + kTempEnd.size() || name.compare(0, start.size(), start) != 0 ||
-        name.compare(name.size() - kTempEnd.size(), kTempEnd.size(), kTempEnd) != 0)
-        return false;
-    for (std::size_t i = start.size(); i < start.size() + kTempRandom; ++i)
-        if (std::string_view(kTempChars).find(name[i]) == std::string_view::npos) return false;
-    return true;
 }
 
 // A writer keeps its new file open without sharing it until it is moved into place, so a file of
@@ -149,9 +130,7 @@ bool replaceFileSafely(const std::string& path, const std::vector<std::uint8_t>&
     }
     std::random_device rd;
     for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = dir + tempStart(leaf);
-        for (std::size_t i = 0; i < kTempRandom; ++i) temp += kTempChars[rd() % (sizeof kTempChars - 1)];
-        temp += kTempEnd;
+        temp = dir + newTempName(leaf, rd);
         // Shared with nobody: no other writer's tidying removes it while it is written.
         h = ::CreateFileW(wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
