@@ -6,6 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 out=${1:-build-windows}
+case "$out" in /*) ;; *) out="$(pwd)/$out" ;; esac
 deps=${QX_WINDOWS_DEPS:-${HOME}/.cache/quendrix-windows}
 stage="$out/package/quendrix"
 zip="$out/quendrix-windows-x86_64.zip"
@@ -49,7 +50,7 @@ rm -rf "$out/package"
 # What the zip holds plays: its player, from its own folder, plays its demo game under Wine.
 if command -v wine >/dev/null; then
     check=$(mktemp -d)
-    (cd "$check" && unzip -q "$OLDPWD/$zip" && cd quendrix &&
+    (cd "$check" && unzip -q "$zip" && cd quendrix &&
         WINEPREFIX="${WINEPREFIX:-$deps/wine}" WINEDEBUG=-all wine quendrix.exe --headless --frames 30 demo.rpg) || {
         rm -rf "$check"
         echo "quendrix: the packed player does not play its demo game" >&2
