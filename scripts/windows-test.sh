@@ -129,7 +129,9 @@ wait "$run" 2>/dev/null || true
 # do not hold its output pipes open.
 if ls "$out"/test_*.exe >/dev/null 2>&1; then
     # Tests that cannot pass on Windows whatever the player does:
-    linux_only="Names/Paths\..*/(control|tab|newline|crlf|backslash)"  # names Windows does not allow
+    # File names Windows does not allow (control characters, a backslash):
+    linux_only="Names/Paths\.ThePlayerKeepsLumpsScreenshotsAndSavesInTheirDirectories/(control|tab|newline|crlf|backslash)"
+    linux_only="$linux_only|Names/Paths\.SaveNamesStayInTheSaveFolder/backslash"
     linux_only="$linux_only|Bitmaps\.FilesThePlayerMakesAreWrittenByTheirExactNames"  # names differing in case are one file
     linux_only="$linux_only|Install\.EverythingLandsInItsUsualPlace"  # the installed layout of a Linux system
     linux_only="$linux_only|SettingsRun\.AWindowRunKeepsThemForTheNextStart"  # XDG_CONFIG_HOME (Windows: %APPDATA%)
