@@ -58,4 +58,4 @@ for f in build-fuzz/fuzz_*; do
 done
 
 echo "all passed: $plain_tests tests, $sanitized_tests tests under AddressSanitizer and UndefinedBehaviorSanitizer," \
-  "the web page in Chromium, and $fuzzed fuzz targets for 15 s each without a finding"
+  "the web page in Chromium, the Windows build under Wine, and $fuzzed fuzz targets for 15 s each without a finding"

@@ -138,8 +138,8 @@ if ls "$out"/test_*.exe >/dev/null 2>&1; then
     linux_only="$linux_only|BuildProject\.DashOutputWritesTheGameToStandardOutput"  # a POSIX shell's command line
     # Tests that do not pass under Wine yet (open work, see docs/windows.md):
     not_yet="NewProject\.TheWatchBuildsAgainOnEveryChange"
-    not_yet="$not_yet|SavingRun\.F2SavesTheQuickSlotIntoTheSaveDirectory|BrowserScenario\.AFileThatIsNoGame"
-    not_yet="$not_yet|AuthorRun\.(LoadSlotStartsTheSavedGameAtOnce|SavesAndScreenshotsSayWhereTheyWent|StartsThatDoNotFitTheGame)"
+    not_yet="$not_yet|BrowserScenario\.AFileThatIsNoGame"
+    not_yet="$not_yet|AuthorRun\.StartsThatDoNotFitTheGame"
     not_yet="$not_yet|ShopGame\.StockStartsAtItsInitialCountPlusOne"
     wineserver -k 2>/dev/null || true
     wineserver -p 60

@@ -7,6 +7,7 @@
 #include "core/calls.h"
 #include "core/game.h"
 #include "platform/files.h"
+#include "platform/native_files.h"
 #include "platform/safe_files.h"
 #include "platform/verbose.h"
 #include "shell/save_file.h"
@@ -28,8 +29,7 @@ std::string saveLockName(const std::string& file) {
         const std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
         if (!ec) target = real.string();
     }
-    const std::size_t slash = target.find_last_of('/');
-    const std::size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t leaf = lastComponentStart(target);
     return target.substr(0, leaf) + "." + target.substr(leaf) + ".lock";
 }
 
@@ -49,8 +49,8 @@ bool writeSaveSlot(Game& g, int slot, std::string& error, int failStep) {
         return false;
     }
     const std::string file = resolveName(g.paths.saveFile);
-    const std::size_t slash = file.find_last_of('/');
-    if (slash != std::string::npos && !makeDirectories(file.substr(0, slash), error)) return false;
+    const std::size_t leaf = lastComponentStart(file);
+    if (leaf > 0 && !makeDirectories(file.substr(0, leaf - 1), error)) return false;
     // Players saving this file at the same time take turns from the read of the other slots to the
     // replacement, so that every slot one of them reports written is in the file.
     FileLock lock;

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "platform/harness.h"
 #include "shell/startup.h"
+#include "platform/native_files.h"
 #include "support/scenario.h"
 #include "world/map_load.h"
 
@@ -165,7 +166,9 @@ TEST_F(AuthorRun, SavesAndScreenshotsSayWhereTheyWent) {
     const std::string shots = dir.file("shots");
     test::RunResult r = player({"--frames", "20", "--start-map", "1", "--start-pos", "2", "3", "--screenshot-dir", shots}, "10 tap F2\n12 tap F12\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "quendrix: saved the game in slot 4 of " + saves + "/demo.sav\nquendrix: screenshot " + shots + "/demo0.bmp\n");
+    const std::string sep(1, pathSeparator());  // the player joins names as the system does
+    EXPECT_EQ(r.err, "quendrix: saved the game in slot 4 of " + saves + sep + "demo.sav\nquendrix: screenshot " + shots + sep +
+                         "demo0.bmp\n");
 }
 
 TEST_F(AuthorRun, StartsThatDoNotFitTheGameAreABadCommandLine) {
