@@ -41,9 +41,6 @@ constexpr bool isOutside = std::is_same_v<T, Platform> || std::is_same_v<T, Path
 template <class T>
 constexpr bool isPlainNumber = std::is_arithmetic_v<T> || std::is_enum_v<T>;
 
-template <class>
-constexpr bool kUnknownKind = false;
-
 enum class Mode { Write, Read, Layout };
 
 constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ULL, kFnvPrime = 0x100000001b3ULL;
@@ -158,7 +155,7 @@ struct Walker {
             mix(fields::fieldCount<T>);
             fields::forEachField(v, *this);
         } else {
-            static_assert(kUnknownKind<T>, "a snapshot does not know this kind of field");
+            static_assert(sizeof(T) == 0, "a snapshot does not know this kind of field");
         }
     }
 
